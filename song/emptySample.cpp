@@ -1,0 +1,3 @@
+#include "song/song.h"
+
+Sample emptySample = {};

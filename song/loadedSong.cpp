@@ -1,0 +1,3 @@
+#include "song/loadedSong.h"
+
+Song* loadedSong = nullptr;
