@@ -23,3 +23,9 @@ struct InstrumentAndSample {
     Sample* sample;
 };
 InstrumentAndSample lookUpInstrument(Song* song, Channel* channel);
+
+struct NoteCell;
+
+// The cells of row currentRow of the pattern at currentOrder, or null when
+// that pattern has no cells or the song has no channels.
+const NoteCell* currentRowCells(const Song* song);

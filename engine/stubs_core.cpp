@@ -24,3 +24,4 @@ EnvelopeShape panningEnvelopeShape(const Instrument*) { return {}; }
 void envelopeStep(Channel*, EnvelopeState, EnvelopeShape, uint8_t) {}
 void applyVolumeColumn(Channel*, uint8_t) {}
 void instrumentReset(Channel*, const Sample*) {}
+const NoteCell* currentRowCells(const Song*) { return nullptr; }

@@ -1,4 +1,5 @@
 // Placeholder until the module source and reader land.
+#include "song/memorySource.h"
 #include "song/moduleSource.h"
 #include "song/xmReader.h"
 
@@ -12,3 +13,4 @@ int32_t streamTell(ModuleStream*) { return 0; }
 Song* createSong() { return nullptr; }
 bool readExtendedModule(Song*, ModuleStream*) { return false; }
 bool freeSong(Song* song) { return song != nullptr; }
+void installMemorySource() {}
