@@ -1,0 +1,93 @@
+// The volume and panning envelopes: where their state lives in a channel,
+// where their shape lives in an instrument, and one tick of either.
+#include "engine/modulators.h"
+
+#include "engine/channel.h"
+#include "song/song.h"
+
+namespace {
+
+// Points that may be read: the count, never more than the table holds.
+int32_t usablePointCount(const EnvelopeShape& shape) {
+    return shape.pointCount < ENVELOPE_CAPACITY ? shape.pointCount : ENVELOPE_CAPACITY;
+}
+
+// A 16.16 value of an envelope level, kept defined for any 16-bit level.
+int32_t fixedLevel(uint16_t level) {
+    return int32_t(uint32_t(level) << 16);
+}
+
+// Sum that wraps instead of overflowing (a bad envelope may run on for ever).
+int32_t wrappingAdd(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+
+// At a point: follows the loop, stops at the last point, holds at the
+// sustain point until key-off, or starts the segment to the next point.
+// Returns false when the envelope stops this tick without advancing.
+bool reachPoint(Channel* channel, EnvelopeState state, const EnvelopeShape& shape, int32_t count) {
+    bool looping = (shape.flags & ENVELOPE_LOOP) != 0;
+    if (looping && *state.point == shape.loopEnd && shape.loopStart < count) {
+        *state.point = shape.loopStart;
+        *state.tick = shape.points[shape.loopStart].tick;
+    }
+    const EnvelopePoint& from = shape.points[*state.point];
+    if (*state.point == count - 1) {
+        *state.out = from.value;
+        *state.done = 1;
+        return false;
+    }
+    bool sustaining = (shape.flags & ENVELOPE_SUSTAIN) != 0;
+    if (sustaining && *state.point == shape.sustainPoint && !channel->keyOff) {
+        *state.out = from.value;
+        return false;
+    }
+    const EnvelopePoint& to = shape.points[*state.point + 1];
+    int32_t width = int32_t(to.tick) - int32_t(from.tick);
+    int64_t rise = int64_t(to.value) * 65536 - int64_t(from.value) * 65536;
+    *state.step = width == 0 ? 0 : int32_t(uint32_t(rise / width));
+    *state.value = fixedLevel(from.value);
+    *state.point += 1;
+    return true;
+}
+
+}  // namespace
+
+// The channel's six volume-envelope fields.
+EnvelopeState volumeEnvelopeState(Channel* channel) {
+    return {&channel->volEnvTick, &channel->volEnvPoint, &channel->volEnvValue,
+            &channel->volEnvOut,  &channel->volEnvStep,  &channel->volEnvDone};
+}
+
+// The channel's six panning-envelope fields.
+EnvelopeState panningEnvelopeState(Channel* channel) {
+    return {&channel->panEnvTick, &channel->panEnvPoint, &channel->panEnvValue,
+            &channel->panEnvOut,  &channel->panEnvStep,  &channel->panEnvDone};
+}
+
+// The instrument's volume envelope definition.
+EnvelopeShape volumeEnvelopeShape(const Instrument* instrument) {
+    return {instrument->volumeEnvelope,     instrument->volumePointCount, instrument->volumeEnvelopeFlags,
+            instrument->volumeSustainPoint, instrument->volumeLoopStart,  instrument->volumeLoopEnd};
+}
+
+// The instrument's panning envelope definition.
+EnvelopeShape panningEnvelopeShape(const Instrument* instrument) {
+    return {instrument->panningEnvelope,     instrument->panningPointCount, instrument->panningEnvelopeFlags,
+            instrument->panningSustainPoint, instrument->panningLoopStart,  instrument->panningLoopEnd};
+}
+
+// One tick: at a point, loop / stop / hold / start the next segment;
+// between points, add the step; then output the value and move on one tick.
+void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit) {
+    channel->changes |= changeBit;
+    int32_t count = usablePointCount(shape);
+    bool onPoint = *state.point >= 0 && *state.point < count;
+    if (onPoint && *state.tick == shape.points[*state.point].tick) {
+        if (!reachPoint(channel, state, shape, count)) return;
+    } else if (onPoint) {
+        *state.value = wrappingAdd(*state.value, *state.step);
+    }
+    *state.out = int16_t(uint32_t(*state.value) >> 16);
+    *state.tick = wrappingAdd(*state.tick, 1);
+}
