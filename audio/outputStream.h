@@ -3,11 +3,33 @@
 
 #include <atomic>
 
+#include "audio/outputState.h"
+
 struct Song;
 
+// Starts the stream for loadedSong: opens the device, primes the whole ring on
+// the calling thread, starts the device and the refill thread. True when the
+// stream runs.
 bool startOutput();
+
+// Ends the stream: the thread, the device and the buffers. False for a null
+// song (which is only a guard), else true.
 bool stopOutput(Song* song);
+
+// Fills block fillIndex from playingSong and advances fillIndex.
 void fillBlock();
 
+// The refill thread's body: every 5 ms fills the blocks the play cursor has left.
+int refillThread();
+
+// The record of the block under the play cursor (what is being heard now),
+// copied into info; false when no stream runs. Called by the thread that
+// starts and stops the stream, while the refill thread runs beside it.
+bool heardBlockInfo(BlockInfo* info);
+
+// Raised by stopOutput, lowered by startOutput before the thread exists.
+extern std::atomic<bool> stopRequested;
 // Raised by the refill thread while it fills a block.
 extern std::atomic<bool> refillBusy;
+// Raised by the refill thread as its last act.
+extern std::atomic<bool> refillFinished;

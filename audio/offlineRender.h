@@ -1,0 +1,27 @@
+// Renders a song into memory through the output stream's own block filler,
+// without a device or a thread. The k-th block rendered holds exactly what the
+// device is given as the k-th block after startOutput (the ring is primed and
+// refilled by the same fillBlock, block after block).
+//
+// Uses the output stream's state, so it cannot run while a stream does.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/outputState.h"
+
+struct Song;
+
+// Puts song at its start and sets up the buffers, as startOutput does. False
+// for a null song, while the stream is in use (until stopOutput), or when
+// memory is short.
+bool beginOfflineRender(Song* song);
+
+// Fills the next block. Returns its outputSizes.blockFrames stereo frames of
+// 16-bit PCM (valid until the next call) and, when info is not null, copies
+// the block's record (order, row and elapsed time at its end). Null when no
+// render has begun.
+const int16_t* renderNextBlock(BlockInfo* info);
+
+// Releases the buffers; the song keeps its playback state.
+void endOfflineRender();

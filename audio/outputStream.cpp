@@ -1,0 +1,191 @@
+#include "audio/outputStream.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "audio/mixRate.h"
+#include "audio/soundDevice.h"
+#include "audio/threadPriority.h"
+#include "engine/channel.h"
+#include "song/loadedSong.h"
+#include "song/moduleSource.h"
+
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> refillBusy{false};
+std::atomic<bool> refillFinished{false};
+
+namespace {
+
+constexpr auto POLL_PERIOD = std::chrono::milliseconds(5);
+constexpr auto STOP_POLL_PERIOD = std::chrono::milliseconds(10);
+
+std::thread refillHandle;
+bool deviceOpen = false;
+
+// Lets the sleeps of the poll and of the stop end early: the refill thread
+// wakes at once when a stop is requested, and the stop as soon as the thread
+// has finished. It guards no data.
+std::mutex wakeMutex;
+std::condition_variable wakeSignal;
+
+// Raises flag under the wake mutex and wakes whoever sleeps on it.
+void raiseAndWake(std::atomic<bool>& flag) {
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        flag.store(true, std::memory_order_release);
+    }
+    wakeSignal.notify_all();
+}
+
+// Sleeps for period or until flag is raised, whichever comes first.
+void sleepUnlessRaised(const std::atomic<bool>& flag, std::chrono::milliseconds period) {
+    std::unique_lock<std::mutex> lock(wakeMutex);
+    wakeSignal.wait_for(lock, period, [&flag] { return flag.load(std::memory_order_acquire); });
+}
+
+// The block under the play cursor for a device position in bytes.
+int32_t cursorBlock(uint32_t bytes) {
+    uint32_t frame = bytes / BYTES_PER_FRAME;
+    return static_cast<int32_t>(frame % static_cast<uint32_t>(outputSizes.ringFrames)) / outputSizes.blockFrames;
+}
+
+// Opens the device for 16-bit stereo at mixRate.
+bool openDevice() {
+    SoundFormat format = {mixRate, 2, 16};
+    deviceOpen = openSoundDevice(format);
+    return deviceOpen;
+}
+
+// Creates the refill thread and raises its priority; false when it cannot start.
+bool startRefillThread() {
+    stopRequested.store(false, std::memory_order_release);
+    refillFinished.store(false, std::memory_order_release);
+    try {
+        refillHandle = std::thread(refillThread);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    raiseToHighestPriority(refillHandle);
+    return true;
+}
+
+// Fills every block from fillIndex up to, not including, the cursor's block;
+// the device waits only while a finished block is copied into the ring.
+void refillUpToCursor() {
+    int32_t target = cursorBlock(soundDevicePosition());
+    while (fillIndex != target) {
+        refillBusy.store(true, std::memory_order_release);
+        mixBlock();
+        lockSoundRing();
+        storeBlock();
+        unlockSoundRing();
+        refillBusy.store(false, std::memory_order_release);
+    }
+}
+
+// Waits for the refill thread to finish and forgets it.
+void endRefillThread() {
+    if (!refillHandle.joinable()) {
+        return;
+    }
+    while (!refillFinished.load(std::memory_order_acquire)) {
+        sleepUnlessRaised(refillFinished, STOP_POLL_PERIOD);
+    }
+    refillHandle.join();
+}
+
+// Stops and closes the device, giving the ring back first.
+void releaseDeviceAndRing() {
+    if (deviceOpen) {
+        resetSoundDevice();
+    }
+    releasePcmRing();
+}
+
+}  // namespace
+
+// Opens the device, primes the ring with the song's first two seconds on this
+// thread, starts the device looping it and starts the refill thread.
+bool startOutput() {
+    Song* song = loadedSong;
+    if (song == nullptr) {
+        return false;
+    }
+    stopOutput(song);
+    if (!moduleSourceInstalled()) {
+        return false;
+    }
+    computeOutputSizes();
+    clearVoices();
+    startPlayback(song);
+    playingSong = song;
+    if (!allocateBlockInfos()) {
+        stopOutput(song);
+        return false;
+    }
+    if (!openDevice()) {
+        return false;
+    }
+    if (!allocatePcmRing() || !allocateMixArea()) {
+        stopOutput(song);
+        return false;
+    }
+    for (int32_t i = 0; i < outputSizes.blockCount; ++i) {
+        fillBlock();
+    }
+    playSoundRing(pcmRing, static_cast<uint32_t>(outputSizes.ringFrames) * BYTES_PER_FRAME);
+    if (!startRefillThread()) {
+        stopOutput(song);
+        return false;
+    }
+    return true;
+}
+
+// Asks the refill thread to stop, waits for it, then releases the mix area,
+// the device's ring, the block records and the device, in that order.
+bool stopOutput(Song* song) {
+    if (song == nullptr) {
+        return false;
+    }
+    raiseAndWake(stopRequested);
+    while (refillBusy.load(std::memory_order_acquire)) {
+        std::this_thread::yield();
+    }
+    endRefillThread();
+    releaseMixArea();
+    releaseDeviceAndRing();
+    playingSong = nullptr;
+    releaseBlockInfos();
+    if (deviceOpen) {
+        closeSoundDevice();
+        deviceOpen = false;
+    }
+    fillIndex = 0;
+    return true;
+}
+
+// Reads the record under the cursor atomically: the refill thread may be
+// writing another block's record at the same time.
+bool heardBlockInfo(BlockInfo* info) {
+    if (!refillHandle.joinable() || info == nullptr) {
+        return false;
+    }
+    int32_t block = cursorBlock(soundDevicePosition());
+    *info = std::atomic_ref<BlockInfo>(blockInfos[block]).load(std::memory_order_acquire);
+    return true;
+}
+
+// Polls the device every 5 ms and fills the blocks its cursor has left,
+// until a stop is requested.
+int refillThread() {
+    refillFinished.store(false, std::memory_order_release);
+    while (!stopRequested.load(std::memory_order_acquire)) {
+        refillUpToCursor();
+        sleepUnlessRaised(stopRequested, POLL_PERIOD);
+    }
+    raiseAndWake(refillFinished);
+    return 0;
+}

@@ -1,0 +1,140 @@
+// The sound device on SDL2: only the audio subsystem is started. SDL's audio
+// thread calls copyFromRing, which hands it the next bytes of the ring and
+// counts them.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "audio/sdl/quietAlsa.h"
+#include "audio/sdl/sdlSoundDevice.h"
+#include "audio/soundDevice.h"
+
+namespace {
+
+// Frames per device buffer: about 12 ms at 44,100 Hz, fine enough for the
+// refill thread's view of the play position.
+Uint16 bufferFrames = 512;
+
+SDL_AudioDeviceID device = 0;
+
+// The ring and the read offset into it; set and cleared under the device
+// lock, otherwise touched only by the callback.
+const Uint8* ringBytes = nullptr;
+uint32_t ringLength = 0;
+uint32_t ringOffset = 0;
+
+// Bytes handed to the device since playback began; written by the callback,
+// read by the refill thread.
+std::atomic<uint32_t> playedBytes{0};
+
+// Copies length bytes from the ring at the play offset, wrapping at its end,
+// and counts them as played. Silence before playback starts.
+void copyFromRing(void*, Uint8* stream, int length) {
+    if (ringBytes == nullptr || ringLength == 0) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+        return;
+    }
+    uint32_t remaining = static_cast<uint32_t>(length);
+    while (remaining > 0) {
+        uint32_t piece = ringLength - ringOffset;
+        piece = piece < remaining ? piece : remaining;
+        std::memcpy(stream, ringBytes + ringOffset, piece);
+        stream += piece;
+        remaining -= piece;
+        ringOffset += piece;
+        if (ringOffset == ringLength) {
+            ringOffset = 0;
+        }
+    }
+    playedBytes.store(playedBytes.load(std::memory_order_relaxed) + static_cast<uint32_t>(length),
+                      std::memory_order_release);
+}
+
+// Starts SDL's audio subsystem alone, with SDL's signal handlers left out.
+bool startAudioSubsystem() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    silenceAlsaErrors();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+}  // namespace
+
+// Opens the default output device, paused; SDL converts if the device wants
+// another format.
+bool openSoundDevice(const SoundFormat& format) {
+    if (device != 0 || format.channels != 2 || format.bitsPerSample != 16 || format.framesPerSecond <= 0) {
+        return false;
+    }
+    if (!startAudioSubsystem()) {
+        return false;
+    }
+    SDL_AudioSpec wanted = {};
+    wanted.freq = format.framesPerSecond;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = bufferFrames;
+    wanted.callback = copyFromRing;
+    SDL_AudioSpec granted = {};
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void setSoundDeviceBufferFrames(int32_t frames) {
+    bufferFrames = static_cast<Uint16>(frames < 16 ? 16 : frames > 8192 ? 8192 : frames);
+}
+
+void playSoundRing(const int16_t* ring, uint32_t bytes) {
+    if (device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    ringBytes = reinterpret_cast<const Uint8*>(ring);
+    ringLength = bytes;
+    ringOffset = 0;
+    playedBytes.store(0, std::memory_order_release);
+    SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 0);
+}
+
+uint32_t soundDevicePosition() {
+    return playedBytes.load(std::memory_order_acquire);
+}
+
+// Pauses the device and, under its lock, takes the ring away from the callback.
+void resetSoundDevice() {
+    if (device == 0) {
+        return;
+    }
+    SDL_PauseAudioDevice(device, 1);
+    SDL_LockAudioDevice(device);
+    ringBytes = nullptr;
+    ringLength = 0;
+    ringOffset = 0;
+    SDL_UnlockAudioDevice(device);
+}
+
+void closeSoundDevice() {
+    if (device == 0) {
+        return;
+    }
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void lockSoundRing() {
+    if (device != 0) {
+        SDL_LockAudioDevice(device);
+    }
+}
+
+void unlockSoundRing() {
+    if (device != 0) {
+        SDL_UnlockAudioDevice(device);
+    }
+}

@@ -1,0 +1,9 @@
+// Settings of the SDL2 sound device beyond the common device operations.
+#pragma once
+
+#include <cstdint>
+
+// Frames per device buffer for the next open (512 unless set; at least 16).
+// SDL takes up to two buffer lengths to close a device, so tests that open
+// and close it many times ask for short buffers.
+void setSoundDeviceBufferFrames(int32_t frames);

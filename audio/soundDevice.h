@@ -1,0 +1,39 @@
+// The sound device behind the output stream: it plays one ring of 16-bit
+// stereo PCM over and over and counts the bytes it has played.
+//
+// The implementation is chosen when a program is linked: the intro and the
+// player link zym_sdl (the sound card through SDL2); tests link a stand-in
+// whose position they set. A program that calls startOutput, stopOutput or
+// freeSong links exactly one of them.
+#pragma once
+
+#include <cstdint>
+
+// The PCM format asked of the device.
+struct SoundFormat {
+    int32_t framesPerSecond;
+    int16_t channels;       // 2: left first
+    int16_t bitsPerSample;  // 16: signed, native byte order
+};
+
+// Opens the default output device for format, not yet playing. False when
+// there is no device or it refuses the format.
+bool openSoundDevice(const SoundFormat& format);
+
+// Starts playing ring (bytes long) from its first byte and repeats it without
+// end; the byte count starts again from 0.
+void playSoundRing(const int16_t* ring, uint32_t bytes);
+
+// Bytes played since playback began, as an unsigned 32-bit count that wraps.
+uint32_t soundDevicePosition();
+
+// Stops playback; afterwards the device no longer reads the ring.
+void resetSoundDevice();
+
+// Closes the device; does nothing when none is open.
+void closeSoundDevice();
+
+// Keeps the device from reading the ring while part of it is rewritten. Held
+// only for the few microseconds of one block's refill.
+void lockSoundRing();
+void unlockSoundRing();

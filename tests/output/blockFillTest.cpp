@@ -1,0 +1,107 @@
+// The block filler through the offline renderer: the tick/mix alternation,
+// the elapsed time in single precision and the carry of samplesLeft; and the
+// renderer's guard against a running stream.
+#include <gtest/gtest.h>
+
+#include "audio/offlineRender.h"
+#include "audio/outputStream.h"
+#include "song/loadedSong.h"
+#include "song/song.h"
+#include "tests/output/dummySource.h"
+#include "tests/output/standInDevice.h"
+#include "tests/output/tickRecorder.h"
+
+namespace {
+
+TEST(BlockFill, ABlockWith300FramesLeftMixesThemThenRunsOneTick) {
+    resetTickRecorder(1000);
+    Song song = makeRecordingSong();
+    ASSERT_TRUE(beginOfflineRender(&song));
+    song.samplesLeft = 300;
+    BlockInfo info = {};
+    ASSERT_NE(renderNextBlock(&info), nullptr);
+    ASSERT_EQ(tickCount(), 1);
+    EXPECT_EQ(tickAt(0).block, 0);
+    EXPECT_EQ(tickAt(0).elapsedMs, 6);   // 300 frames: 6.80 ms, truncated
+    EXPECT_EQ(song.samplesLeft, 416);    // 1000 - 584 carried into the next block
+    EXPECT_EQ(song.elapsedMs, 19);       // 6 + 13 (584 frames: 13.24 ms)
+    EXPECT_EQ(info.elapsedMs, 19);
+    EXPECT_EQ(info.row, 0);
+    EXPECT_EQ(info.order, 0x00);         // currentOrder 0x1200: low 8 bits
+    endOfflineRender();
+}
+
+// The first block of a song for a range of tick lengths.
+TEST(BlockFill, TicksAndElapsedTimeFollowTheTickLength) {
+    struct Case {
+        int32_t tickFrames;
+        int32_t ticks;
+        int32_t elapsedMs;
+        int32_t samplesLeft;
+        const char* what;
+    };
+    const Case cases[] = {
+        {884, 1, 20, 0, "one tick per block"},
+        {882, 2, 20, 880, "882 frames add 20 ms, the 2 after them add 0"},
+        {442, 2, 20, 0, "two ticks of 10 ms"},
+        {300, 3, 18, 16, "300 + 300 + 284 frames, 6 ms each"},
+        {2, 442, 0, 0, "every 2-frame piece truncates to 0 ms"},
+        {100000, 1, 20, 99116, "a tick longer than the block carries on"},
+        {0, 884, 0, 0, "a tick of no length counts as one frame"},
+        {-5, 884, 0, 0, "so does a negative one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetTickRecorder(c.tickFrames);
+        Song song = makeRecordingSong();
+        ASSERT_TRUE(beginOfflineRender(&song));
+        BlockInfo info = {};
+        ASSERT_NE(renderNextBlock(&info), nullptr);
+        EXPECT_EQ(tickCount(), c.ticks);
+        EXPECT_EQ(tickAt(0).elapsedMs, 0);  // the song's first tick comes first
+        EXPECT_EQ(song.elapsedMs, c.elapsedMs);
+        EXPECT_EQ(info.elapsedMs, c.elapsedMs);
+        EXPECT_EQ(song.samplesLeft, c.samplesLeft);
+        endOfflineRender();
+    }
+}
+
+TEST(BlockFill, RenderGoesRoundTheRingBlockAfterBlock) {
+    resetTickRecorder(884);
+    Song song = makeRecordingSong();
+    ASSERT_TRUE(beginOfflineRender(&song));
+    const int16_t* first = renderNextBlock(nullptr);
+    for (int i = 1; i < 100; ++i) {
+        ASSERT_EQ(renderNextBlock(nullptr), first + i * 884 * 2);
+    }
+    BlockInfo info = {};
+    EXPECT_EQ(renderNextBlock(&info), first);
+    EXPECT_EQ(info.row, 100);
+    EXPECT_EQ(info.elapsedMs, 101 * 20);
+    EXPECT_EQ(tickAt(100).block, 0);
+    endOfflineRender();
+    EXPECT_EQ(renderNextBlock(nullptr), nullptr);
+}
+
+TEST(OfflineRender, RefusesANullSongAndLeavesARunningStreamAlone) {
+    EXPECT_FALSE(beginOfflineRender(nullptr));
+    if (!installDummySource()) {
+        GTEST_SKIP() << "the module source cannot be installed yet";
+    }
+    resetStandIn();
+    resetTickRecorder(884);
+    Song song = makeRecordingSong();
+    loadedSong = &song;
+    ASSERT_TRUE(startOutput());
+    Song other = makeRecordingSong();
+    EXPECT_FALSE(beginOfflineRender(&other));
+    endOfflineRender();
+    EXPECT_NE(pcmRing, nullptr);
+    EXPECT_EQ(playingSong, &song);
+    EXPECT_TRUE(stopOutput(&song));
+    loadedSong = nullptr;
+    EXPECT_TRUE(beginOfflineRender(&other));
+    endOfflineRender();
+}
+
+}  // namespace

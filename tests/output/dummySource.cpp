@@ -1,0 +1,18 @@
+#include "tests/output/dummySource.h"
+
+#include "song/moduleSource.h"
+
+namespace {
+
+void* openNothing(const char*) { return nullptr; }
+void closeNothing(void*) {}
+int32_t readNothing(void*, int32_t, void*) { return 0; }
+void seekNothing(void*, int32_t, int32_t) {}
+int32_t tellNothing(void*) { return 0; }
+
+}  // namespace
+
+bool installDummySource() {
+    installModuleSource(openNothing, closeNothing, readNothing, seekNothing, tellNothing);
+    return moduleSourceInstalled();
+}
