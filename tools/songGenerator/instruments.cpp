@@ -56,12 +56,12 @@ XmEnvelope envelope(std::vector<std::pair<uint16_t, uint16_t>> points, uint8_t f
 }
 
 // Kick: a sine falling from 170 Hz to 46 Hz with a short noise click,
-// lightly saturated; a one-shot sample at half the C-4 rate.
+// lightly saturated; a one-shot sample at two thirds of the C-4 rate.
 XmInstrument kick() {
-    const SampleSettings settings{"kick", -12, 64, 128, XmLoop::none, 0};
+    const SampleSettings settings{"kick", -7, 64, 128, XmLoop::none, 0};
     double rate = rateOfRelativeNote(settings.relativeNote);
-    SoundBuffer body = fallingSine(720, rate, 170.0, 46.0, 0.028, 0.075);
-    SoundBuffer click = filteredNoise(48, 0x4B1C, 0.0, 0.35);
+    SoundBuffer body = fallingSine(900, rate, 170.0, 46.0, 0.028, 0.075);
+    SoundBuffer click = filteredNoise(64, 0x4B1C, 0.0, 0.3);
     for (size_t i = 0; i < click.size(); ++i) {
         body[i] += 0.35 * click[i] * (1.0 - static_cast<double>(i) / click.size());
     }
@@ -74,7 +74,7 @@ XmInstrument kick() {
 XmInstrument snare() {
     const SampleSettings settings{"snare", 5, 60, 128, XmLoop::forward, 256};
     double rate = rateOfRelativeNote(settings.relativeNote);
-    SoundBuffer sound = filteredNoise(768, 0x5AA5, 0.55, 0.15);
+    SoundBuffer sound = filteredNoise(1024, 0x5AA5, 0.55, 0.15);
     for (double& value : sound) {
         value *= 0.8;
     }
@@ -93,7 +93,7 @@ XmInstrument snare() {
 XmInstrument hiHat() {
     const SampleSettings settings{"hi-hat", 12, 40, 160, XmLoop::none, 0};
     double rate = rateOfRelativeNote(settings.relativeNote);
-    SoundBuffer sound = filteredNoise(880, 0x3C3C, 0.35, 0.0);
+    SoundBuffer sound = filteredNoise(1000, 0x3C3C, 0.35, 0.0);
     applyDecay(sound, 0, rate, 0.014);
     return makeInstrument(settings, toEightBit(sound, 1.0));
 }
@@ -133,17 +133,17 @@ XmInstrument lead() {
     return instrument;
 }
 
-// Pad: three slightly detuned soft sawtooths over eight cycles, looped back
+// Pad: three slightly detuned soft sawtooths over sixteen cycles, looped back
 // and forth so the beating never jumps; slow swell, fade-out after key-off,
 // and a looping panning envelope that drifts it between the speakers.
 XmInstrument pad() {
     const SampleSettings settings{"pad", CONCERT_NOTE, 48, 128, XmLoop::pingPong, 0};
-    const int frames = 8 * CYCLE;
+    const int frames = 16 * CYCLE;
     SoundBuffer sound(frames, 0.0);
     Harmonics soft = sawHarmonics(12, 0.72);
-    addWave(sound, 0, frames, 8.0, soft, 1.0, 0.0);
-    addWave(sound, 0, frames, 8.25, soft, 0.7, 0.31);
-    addWave(sound, 0, frames, 7.75, soft, 0.7, 0.67);
+    addWave(sound, 0, frames, 16.0, soft, 1.0, 0.0);
+    addWave(sound, 0, frames, 16.5, soft, 0.7, 0.31);
+    addWave(sound, 0, frames, 15.5, soft, 0.7, 0.67);
     XmInstrument instrument = makeInstrument(settings, toEightBit(sound, 1.0));
     instrument.volumeEnvelope = envelope({{0, 0}, {12, 48}, {24, 40}, {60, 0}},
                                          ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
