@@ -1,9 +1,10 @@
 #include "audio/outputStream.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "audio/mixRate.h"
@@ -22,28 +23,46 @@ namespace {
 constexpr auto POLL_PERIOD = std::chrono::milliseconds(5);
 constexpr auto STOP_POLL_PERIOD = std::chrono::milliseconds(10);
 
-std::thread refillHandle;
+// The refill thread, when one exists. A plain handle: the process may end
+// while the thread runs, and nothing may be torn down under it then.
+pthread_t refillHandle;
+bool refillExists = false;
 bool deviceOpen = false;
 
 // Lets the sleeps of the poll and of the stop end early: the refill thread
 // wakes at once when a stop is requested, and the stop as soon as the thread
-// has finished. It guards no data.
-std::mutex wakeMutex;
-std::condition_variable wakeSignal;
+// has finished. It guards no data. Made once and never destroyed, because the
+// refill thread may still sleep on it while the process exits.
+struct WakeSignal {
+    std::mutex mutex;
+    std::condition_variable signal;
+};
+WakeSignal& wake() {
+    static WakeSignal* const instance = new WakeSignal;
+    return *instance;
+}
 
 // Raises flag under the wake mutex and wakes whoever sleeps on it.
 void raiseAndWake(std::atomic<bool>& flag) {
+    WakeSignal& signal = wake();
     {
-        std::lock_guard<std::mutex> lock(wakeMutex);
+        std::lock_guard<std::mutex> lock(signal.mutex);
         flag.store(true, std::memory_order_release);
     }
-    wakeSignal.notify_all();
+    signal.signal.notify_all();
 }
 
 // Sleeps for period or until flag is raised, whichever comes first.
 void sleepUnlessRaised(const std::atomic<bool>& flag, std::chrono::milliseconds period) {
-    std::unique_lock<std::mutex> lock(wakeMutex);
-    wakeSignal.wait_for(lock, period, [&flag] { return flag.load(std::memory_order_acquire); });
+    WakeSignal& signal = wake();
+    std::unique_lock<std::mutex> lock(signal.mutex);
+    signal.signal.wait_for(lock, period, [&flag] { return flag.load(std::memory_order_acquire); });
+}
+
+// The thread's entry: runs refillThread.
+void* runRefillThread(void*) {
+    refillThread();
+    return nullptr;
 }
 
 // The block under the play cursor for a device position in bytes.
@@ -63,11 +82,11 @@ bool openDevice() {
 bool startRefillThread() {
     stopRequested.store(false, std::memory_order_release);
     refillFinished.store(false, std::memory_order_release);
-    try {
-        refillHandle = std::thread(refillThread);
-    } catch (const std::system_error&) {
+    wake();
+    if (pthread_create(&refillHandle, nullptr, runRefillThread, nullptr) != 0) {
         return false;
     }
+    refillExists = true;
     raiseToHighestPriority(refillHandle);
     return true;
 }
@@ -88,13 +107,14 @@ void refillUpToCursor() {
 
 // Waits for the refill thread to finish and forgets it.
 void endRefillThread() {
-    if (!refillHandle.joinable()) {
+    if (!refillExists) {
         return;
     }
     while (!refillFinished.load(std::memory_order_acquire)) {
         sleepUnlessRaised(refillFinished, STOP_POLL_PERIOD);
     }
-    refillHandle.join();
+    pthread_join(refillHandle, nullptr);
+    refillExists = false;
 }
 
 // Stops and closes the device, giving the ring back first.
@@ -170,7 +190,7 @@ bool stopOutput(Song* song) {
 // Reads the record under the cursor atomically: the refill thread may be
 // writing another block's record at the same time.
 bool heardBlockInfo(BlockInfo* info) {
-    if (!refillHandle.joinable() || info == nullptr) {
+    if (!refillExists || info == nullptr) {
         return false;
     }
     int32_t block = cursorBlock(soundDevicePosition());

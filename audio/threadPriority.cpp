@@ -1,8 +1,9 @@
 #include "audio/threadPriority.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -33,8 +34,7 @@ int grantedRealTimePriority(int policy) {
 
 // First-in-first-out real-time scheduling, then round robin, each at the
 // system's top priority and then at the limit granted to this process.
-void raiseToHighestPriority(std::thread& thread) {
-    pthread_t handle = thread.native_handle();
+void raiseToHighestPriority(pthread_t handle) {
     for (int policy : {SCHED_FIFO, SCHED_RR}) {
         if (trySchedule(handle, policy, sched_get_priority_max(policy)) ||
             trySchedule(handle, policy, grantedRealTimePriority(policy))) {

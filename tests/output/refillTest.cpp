@@ -131,7 +131,8 @@ TEST_F(OutputStream, StartFailsCleanlyWithoutADevice) {
     EXPECT_FALSE(startOutput());
     EXPECT_EQ(standInState().opens, 0);
     EXPECT_EQ(tickCount(), 0);  // nothing primed
-    EXPECT_FALSE(heardBlockInfo(nullptr));
+    BlockInfo none = {};
+    EXPECT_FALSE(heardBlockInfo(&none));
     EXPECT_TRUE(stopOutput(&song));
     EXPECT_EQ(standInState().closes, 0);
     EXPECT_EQ(blockInfos, nullptr);
@@ -162,7 +163,8 @@ TEST_F(OutputStream, StopReleasesEverythingOnceAndStopsTheRefill) {
     EXPECT_EQ(blockInfos, nullptr);
     EXPECT_EQ(playingSong, nullptr);
     EXPECT_EQ(fillIndex, 0);
-    EXPECT_FALSE(heardBlockInfo(nullptr));
+    BlockInfo none = {};
+    EXPECT_FALSE(heardBlockInfo(&none));
 
     // With nothing running it releases nothing and still gives true.
     EXPECT_TRUE(stopOutput(&song));

@@ -57,7 +57,8 @@ TEST_F(DummyDriverStream, AThousandStartsAndStops) {
         ASSERT_TRUE(stopOutput(&song)) << "cycle " << cycle;
     }
     EXPECT_EQ(playingSong, nullptr);
-    EXPECT_FALSE(heardBlockInfo(nullptr));
+    BlockInfo none = {};
+    EXPECT_FALSE(heardBlockInfo(&none));
 }
 
 TEST_F(DummyDriverStream, KeepsTheRingFilledBehindTheCursor) {
@@ -111,7 +112,8 @@ TEST(DummyDriverSong, FreeSongWhileTheStreamRuns) {
     EXPECT_TRUE(freeSong(song));
     loadedSong = nullptr;
     EXPECT_EQ(playingSong, nullptr);
-    EXPECT_FALSE(heardBlockInfo(nullptr));
+    BlockInfo none = {};
+    EXPECT_FALSE(heardBlockInfo(&none));
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// The intro itself, on the test runner's X display: what its sound device is
+// given, captured through SDL's disk driver, equals the offline render of the
+// embedded song byte for byte; and without a sound device it runs without a
+// word on the terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/offlineRender.h"
+#include "song/memorySource.h"
+#include "song/song.h"
+#include "song/xmReader.h"
+
+extern char** environ;
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr size_t BYTES_PER_SECOND = 44100 * 4;
+
+std::string temporaryPath(const char* name) {
+    const char* directory = std::getenv("TMPDIR");
+    return std::string(directory != nullptr ? directory : "/tmp") + "/" + name + "." + std::to_string(getpid());
+}
+
+std::vector<char> readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+size_t fileSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return file ? static_cast<size_t>(file.tellg()) : 0;
+}
+
+// The intro as a child process with the given environment changes (an empty
+// value removes the variable) and its stdout and stderr going to outputPath.
+class RunningIntro {
+public:
+    RunningIntro(const std::map<std::string, std::string>& changes, const std::string& outputPath) {
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            std::string variable = *entry;
+            if (changes.count(variable.substr(0, variable.find('='))) == 0) {
+                variables.push_back(variable);
+            }
+        }
+        for (const auto& [name, value] : changes) {
+            if (!value.empty()) {
+                variables.push_back(name + "=" + value);
+            }
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables) {
+            environment.push_back(variable.data());
+        }
+        environment.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        char* arguments[] = {const_cast<char*>(ZYM_INTRO_PATH), nullptr};
+        if (posix_spawn(&pid, ZYM_INTRO_PATH, &actions, nullptr, arguments, environment.data()) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningIntro() { stop(); }
+
+    bool started() const { return pid > 0; }
+
+    // True while the process has not ended by itself.
+    bool running() {
+        if (pid <= 0) {
+            return false;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return false;
+        }
+        return true;
+    }
+
+    void stop() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            pid = -1;
+        }
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+// The embedded song rendered offline from its start, at least bytes long.
+std::vector<char> renderEmbeddedSong(size_t bytes) {
+    std::vector<char> pcm;
+    installMemorySource();
+    Song* song = createSong();
+    if (song == nullptr || !beginOfflineRender(song)) {
+        freeSong(song);
+        return pcm;
+    }
+    while (pcm.size() < bytes) {
+        const int16_t* block = renderNextBlock(nullptr);
+        const char* first = reinterpret_cast<const char*>(block);
+        pcm.insert(pcm.end(), first, first + outputSizes.blockFrames * 4);
+    }
+    endOfflineRender();
+    freeSong(song);
+    return pcm;
+}
+
+size_t firstNonZero(const std::vector<char>& bytes) {
+    size_t i = 0;
+    while (i < bytes.size() && bytes[i] == 0) {
+        ++i;
+    }
+    return i;
+}
+
+class Intro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs an X display";
+        }
+    }
+};
+
+TEST_F(Intro, TheDeviceReceivesExactlyTheOfflineRenderOfTheSong) {
+    const std::vector<char> rendered = renderEmbeddedSong(8 * BYTES_PER_SECOND);
+    if (rendered.empty()) {
+        GTEST_SKIP() << "the embedded song cannot be loaded yet";
+    }
+    const std::string capturePath = temporaryPath("zym-intro-capture");
+    const std::string outputPath = temporaryPath("zym-intro-output");
+    {
+        RunningIntro intro({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capturePath}}, outputPath);
+        ASSERT_TRUE(intro.started());
+        // The disk driver writes in real time: wait for three seconds of sound.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fileSize(capturePath) < 3 * BYTES_PER_SECOND && std::chrono::steady_clock::now() < deadline) {
+            ASSERT_TRUE(intro.running()) << readFile(outputPath).data();
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+    }
+    const std::vector<char> captured = readFile(capturePath);
+    std::remove(capturePath.c_str());
+    std::remove(outputPath.c_str());
+    ASSERT_GE(captured.size(), 3 * BYTES_PER_SECOND);
+
+    // The driver writes silence while the device is paused, before the ring
+    // plays: line the two up at their first sound.
+    const size_t renderedStart = firstNonZero(rendered);
+    const size_t capturedStart = firstNonZero(captured);
+    ASSERT_LT(renderedStart, rendered.size()) << "the song renders to silence";
+    ASSERT_GE(capturedStart, renderedStart) << "the device got sound the song does not start with";
+    const size_t offset = capturedStart - renderedStart;
+    EXPECT_EQ(offset % 4, 0u);
+    const size_t length = captured.size() - offset;
+    ASSERT_GE(length, 2 * BYTES_PER_SECOND) << "too little of the stream was captured";
+    ASSERT_LE(length, rendered.size());
+    size_t mismatch = 0;
+    while (mismatch < length && captured[offset + mismatch] == rendered[mismatch]) {
+        ++mismatch;
+    }
+    EXPECT_EQ(mismatch, length) << "first difference at frame " << mismatch / 4 << " of the stream";
+}
+
+TEST_F(Intro, RunsWithoutAWordWhenThereIsNoSoundDevice) {
+    // ALSA with a configuration that defines no device: it reports that on
+    // stderr unless the device layer has silenced it.
+    const std::string configPath = temporaryPath("zym-no-sound.conf");
+    std::ofstream(configPath).close();
+    const std::string outputPath = temporaryPath("zym-intro-output");
+    {
+        RunningIntro intro({{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", configPath}}, outputPath);
+        ASSERT_TRUE(intro.started());
+        std::this_thread::sleep_for(milliseconds(1500));
+        EXPECT_TRUE(intro.running()) << "the intro ended by itself";
+    }
+    const std::vector<char> output = readFile(outputPath);
+    std::remove(configPath.c_str());
+    std::remove(outputPath.c_str());
+    EXPECT_EQ(std::string(output.begin(), output.end()), "");
+}
+
+}  // namespace
