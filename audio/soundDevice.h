@@ -2,9 +2,10 @@
 // stereo PCM over and over and counts the bytes it has played.
 //
 // The implementation is chosen when a program is linked: the intro and the
-// player link zym_sdl (the sound card through SDL2); tests link a stand-in
-// whose position they set. A program that calls startOutput, stopOutput or
-// freeSong links exactly one of them.
+// player link zym_sdl (the sound card through SDL2, an object library, linked
+// to the executable itself); tests link a stand-in whose position they set.
+// A program that links neither gets a device layer without a device, so
+// startOutput gives false there.
 #pragma once
 
 #include <cstdint>
