@@ -1,0 +1,18 @@
+// What happens to a voice when the mixer finds it at its boundary: a forward
+// loop wraps, a ping-pong loop reflects, any other voice ends.
+#pragma once
+
+#include <cstdint>
+
+struct Voice;
+struct Sample;
+
+// The voice's 32.32 play position as one signed 64-bit value.
+int64_t voicePosition(const Voice& voice);
+
+// Stores a signed 64-bit 32.32 position into positionWhole / positionFraction.
+void setVoicePosition(Voice* voice, int64_t position);
+
+// Handles the boundary event; returns false when the voice has ended (its
+// sample is cleared and its position set to 0).
+bool boundaryEvent(Voice* voice, const Sample& sample);

@@ -1,0 +1,40 @@
+// Samples and voices for the mixer and voice-control tests.
+#pragma once
+
+#include "audio/voice.h"
+#include "song/song.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace mixtest {
+
+constexpr uint64_t ONE = uint64_t{1} << 32;
+
+// A sample laid out as the reader leaves it: length + 8 frames with the
+// loop-continuation frame, preceded by one sentinel frame that no read may
+// reach (a read of it shows up in the mix).
+struct OwnedSample {
+    std::vector<int16_t> storage;
+    Sample sample{};
+};
+
+// loopMode LOOP_NONE ignores loopStart / loopLength (0 and the length).
+std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode,
+                                        uint32_t loopStart = 0, uint32_t loopLength = 0,
+                                        int16_t sentinel = 32767);
+
+// Zeroes every voice, then sets each slot and stepWhole 1 (as output start does).
+void clearVoices();
+
+// A playing voice with settled levels (no ramp pending) at a 32.32 position.
+Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t left, int32_t right);
+
+// The voice's 32.32 position.
+uint64_t positionOf(const Voice& voice);
+
+// Adds a GoogleTest failure for every field in which the two voices differ.
+void expectSameVoice(const Voice& actual, const Voice& expected);
+
+}  // namespace mixtest

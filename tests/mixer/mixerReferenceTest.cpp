@@ -1,0 +1,203 @@
+// The optimised mixer against the plain reference mixer over randomised voice
+// set-ups (bit for bit), and the play position over many seconds against the
+// exact 64-bit arithmetic of loops and reflections.
+#include "audio/mixer.h"
+#include "audio/voice.h"
+#include "mixerFixture.h"
+#include "referenceMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace mixtest;
+
+namespace {
+
+using Random = std::mt19937_64;
+
+uint64_t below(Random& random, uint64_t bound) { return bound == 0 ? 0 : random() % bound; }
+
+// A sample of random content and loop, 1..3000 frames.
+std::unique_ptr<OwnedSample> randomSample(Random& random) {
+    const uint32_t length = 1 + static_cast<uint32_t>(below(random, 3000));
+    std::vector<int16_t> frames(length);
+    for (int16_t& frame : frames) frame = static_cast<int16_t>(random());
+    const uint8_t modes[] = {LOOP_NONE, LOOP_FORWARD, LOOP_PINGPONG, LOOP_PINGPONG, LOOP_FORWARD};
+    const uint8_t mode = modes[below(random, 5)];
+    const uint32_t loopStart = below(random, 3) == 0 ? 0 : static_cast<uint32_t>(below(random, length));
+    const uint32_t loopLength = 1 + static_cast<uint32_t>(below(random, length - loopStart));
+    return makeSample(frames, mode, loopStart, loopLength, static_cast<int16_t>(random()));
+}
+
+// A step from one of several regimes: realistic pitches, tiny, zero, integer, large.
+uint64_t randomStep(Random& random) {
+    switch (below(random, 6)) {
+    case 0: return 0;
+    case 1: return below(random, 1u << 20);
+    case 2: return (1 + below(random, 8)) * ONE;
+    case 3: return below(random, 40 * ONE);
+    default: {
+        const uint64_t hertz = 100 + below(random, 200000);
+        return (hertz / 44100 << 32) + ((hertz % 44100) << 32) / 44100;
+    }
+    }
+}
+
+// A voice at a random place of its sample, with random levels and ramp state.
+Voice randomVoice(Random& random, Sample* sample) {
+    const uint32_t loopEnd = sample->loopStart + sample->loopLength;
+    uint64_t position = below(random, uint64_t{loopEnd} << 32);
+    if (below(random, 8) == 0) position = below(random, uint64_t{sample->length + 1} << 32);
+    Voice voice = settledVoice(sample, position, randomStep(random),
+                               static_cast<int32_t>(below(random, 128)),
+                               static_cast<int32_t>(below(random, 128)));
+    if (sample->loopMode == LOOP_PINGPONG && below(random, 2)) voice.direction = 2;
+    if (below(random, 2)) {
+        voice.currentLeft = static_cast<int32_t>(below(random, 128 * 256));
+        voice.currentRight = static_cast<int32_t>(below(random, 128 * 256));
+    }
+    if (below(random, 3) == 0) {
+        voice.rampFramesLeft = 1 + static_cast<int32_t>(below(random, 128));
+        voice.rampStepLeft = static_cast<float>(static_cast<int32_t>(below(random, 255)) - 127) / 255.0f / 128.0f;
+        voice.rampStepRight = static_cast<float>(static_cast<int32_t>(below(random, 255)) - 127) / 255.0f / 128.0f;
+        if (below(random, 2)) voice.latchedLeft = static_cast<int32_t>(below(random, 128));
+    }
+    return voice;
+}
+
+// Frame counts of a call: mostly block-sized stretches, some tiny or odd ones.
+int32_t randomFrames(Random& random) {
+    switch (below(random, 4)) {
+    case 0: return static_cast<int32_t>(below(random, 4));
+    case 1: return static_cast<int32_t>(below(random, 3000));
+    default: return static_cast<int32_t>(below(random, 900));
+    }
+}
+
+void runScenario(uint64_t seed, int32_t rate) {
+    Random random(seed);
+    setMixerRate(rate);
+    clearVoices();
+    std::vector<std::unique_ptr<OwnedSample>> samples;
+    const int voiceCount = 1 + static_cast<int>(below(random, 6));
+    for (int i = 0; i < voiceCount; ++i) {
+        samples.push_back(randomSample(random));
+        const int slot = static_cast<int>(below(random, VOICE_COUNT));
+        voices[slot] = randomVoice(random, &samples.back()->sample);
+        voices[slot].slot = slot;
+    }
+    Voice expected[VOICE_COUNT];
+    std::copy(voices, voices + VOICE_COUNT, expected);
+    for (int call = 0; call < 12; ++call) {
+        const int32_t frames = randomFrames(random);
+        std::vector<float> span(2 * static_cast<size_t>(frames) + 2);
+        for (float& value : span) value = static_cast<float>(static_cast<int32_t>(below(random, 2001)) - 1000) * 0.25f;
+        std::vector<float> reference = span;
+        mixVoices(span.data(), frames);
+        for (Voice& voice : expected) reference::mixVoice(voice, reference.data(), frames, rampLength, rampScale);
+        ASSERT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0)
+            << "seed " << seed << " call " << call;
+        for (int slot = 0; slot < VOICE_COUNT; ++slot) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " call " << call << " slot " << slot);
+            expectSameVoice(voices[slot], expected[slot]);
+        }
+        if (testing::Test::HasFailure()) return;
+        // Between calls, voice control may move the targets.
+        for (int slot = 0; slot < VOICE_COUNT; ++slot) {
+            if (voices[slot].sample == nullptr || below(random, 3) != 0) continue;
+            voices[slot].leftLevel = expected[slot].leftLevel = static_cast<int32_t>(below(random, 128));
+            voices[slot].rightLevel = expected[slot].rightLevel = static_cast<int32_t>(below(random, 128));
+        }
+    }
+}
+
+TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) {
+    for (uint64_t seed = 1; seed <= 400; ++seed) {
+        runScenario(seed, seed % 4 == 0 ? 48000 : 44100);
+        if (testing::Test::HasFailure()) break;
+    }
+    setMixerRate(44100);
+}
+
+// Exact position of a forward loop after n frames from p0 inside the loop.
+uint64_t exactForward(uint64_t p0, uint64_t step, uint64_t n, uint64_t start, uint64_t length) {
+    return start + (p0 - start + n * step) % length;
+}
+
+// Position and direction on the doubled lattice q = 2p + 1, where reflecting
+// at a loop edge e (p -> 2e - p - 1) is plain mirroring at 2e.
+struct Folded {
+    uint64_t q;
+    bool forward;
+};
+
+Folded exactPingPong(uint64_t p0, uint64_t step, uint64_t n, uint64_t start, uint64_t length) {
+    const uint64_t a = 2 * start;
+    const uint64_t r = (2 * p0 + 1 - a + 2 * n * step) % (4 * length);
+    if (r < 2 * length) return {a + r, true};
+    return {a + 4 * length - r, false};
+}
+
+// The voice's position on the doubled lattice, mirrored back if it lies past
+// an edge whose reflection is still due.
+Folded foldedVoice(const Voice& voice, uint64_t start, uint64_t length) {
+    Folded folded{2 * positionOf(voice) + 1, voice.direction == 1};
+    const uint64_t a = 2 * start;
+    const uint64_t b = 2 * (start + length);
+    if (folded.q > b) folded = {2 * b - folded.q, !folded.forward};
+    if (folded.q < a) folded = {2 * a - folded.q, !folded.forward};
+    return folded;
+}
+
+TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
+    struct Case {
+        uint32_t loopStart;
+        uint32_t loopLength;
+        uint64_t step;
+        uint64_t start;  // 32.32, inside the loop
+    };
+    const Case cases[] = {
+        {0, 1000, 0x0C2A'4F3Bull, 17},                           // about 2,000 Hz, loop from 0
+        {1234, 777, 0x0001'B1C9'F0A3ull, uint64_t{1500} << 32},   // about 74,900 Hz
+        {10, 3, 0x0000'0000'0094'9F93ull, uint64_t{11} << 32},    // 100 Hz in a 3-frame loop
+        {5000, 12345, 0x0005'3A8C'0001ull, uint64_t{9000} << 32}, // 5.2 frames per frame
+        {300, 1, 0x0000'7F3E'0DC1'2B07ull >> 20, uint64_t{300} << 32},
+    };
+    setMixerRate(44100);
+    const int32_t blocks[] = {882, 881, 883, 1, 3445};
+    for (const Case& c : cases) {
+        for (uint8_t mode : {LOOP_FORWARD, LOOP_PINGPONG}) {
+            SCOPED_TRACE(testing::Message() << "loop " << c.loopStart << "+" << c.loopLength
+                                            << " mode " << int{mode});
+            auto sample = makeSample(std::vector<int16_t>(c.loopStart + c.loopLength, 1), mode,
+                                     c.loopStart, c.loopLength);
+            clearVoices();
+            voices[0] = settledVoice(&sample->sample, c.start, c.step, 64, 64);
+            const uint64_t start = uint64_t{c.loopStart} << 32;
+            const uint64_t length = uint64_t{c.loopLength} << 32;
+            std::vector<float> span(2 * 3445);
+            uint64_t mixed = 0;
+            for (int block = 0; mixed < 30ull * 44100; ++block) {
+                const int32_t frames = blocks[block % 5];
+                mixVoices(span.data(), frames);
+                mixed += frames;
+                if (mode == LOOP_FORWARD) {
+                    uint64_t position = positionOf(voices[0]);
+                    while (position >= start + length) position -= length;
+                    ASSERT_EQ(position, exactForward(c.start, c.step, mixed, start, length)) << mixed;
+                } else {
+                    const Folded actual = foldedVoice(voices[0], start, length);
+                    const Folded exact = exactPingPong(c.start, c.step, mixed, start, length);
+                    ASSERT_EQ(actual.q, exact.q) << mixed;
+                    ASSERT_EQ(actual.forward, exact.forward) << mixed;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The mixer's behaviour on the cases that shape it: empty calls, voice ends,
+// loop wraps and reflections, level ramps, reads at the edges of the sample
+// data, and the 16-bit conversion.
+#include "audio/mixer.h"
+#include "audio/voice.h"
+#include "mixerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace mixtest;
+
+namespace {
+
+constexpr float K = 1.0f / 255.0f;
+
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setMixerRate(44100);
+        clearVoices();
+    }
+    // Mixes frames into a fresh zeroed span and returns it.
+    static std::vector<float> mix(int32_t frames) {
+        std::vector<float> span(2 * static_cast<size_t>(frames > 0 ? frames : 0) + 2, 0.0f);
+        mixVoices(span.data(), frames);
+        return span;
+    }
+};
+
+TEST_F(Mixer, RampLengthFollowsTheRate) {
+    struct Case { int32_t rate; int32_t length; float scale; };
+    const Case cases[] = {
+        {44100, 128, 1.0f / 128},
+        {48000, 139, 1.0f / 139},  // 6144000 / 44100 = 139.3
+        {22050, 64, 1.0f / 64},
+        {300, 0, 0.0f},            // too slow for a single ramp frame
+    };
+    for (const Case& c : cases) {
+        setMixerRate(c.rate);
+        EXPECT_EQ(rampLength, c.length) << c.rate;
+        EXPECT_EQ(rampScale, c.scale) << c.rate;
+    }
+}
+
+TEST_F(Mixer, ZeroOrNegativeFrameCountsChangeNothing) {
+    auto sample = makeSample({100, 200, 300}, LOOP_FORWARD, 0, 3);
+    voices[3] = settledVoice(&sample->sample, ONE + ONE / 2, ONE / 3, 40, 60);
+    voices[3].leftLevel = 90;  // a pending ramp must not start either
+    const Voice before = voices[3];
+    for (int32_t frames : {0, -1, -100000}) {
+        std::vector<float> span(8, 1.5f);
+        mixVoices(span.data(), frames);
+        for (float value : span) EXPECT_EQ(value, 1.5f);
+        expectSameVoice(voices[3], before);
+    }
+}
+
+TEST_F(Mixer, SamplesWithoutFramesEndInTheirFirstSpan) {
+    // The empty sample, and degenerate loops that could neither wrap nor reflect.
+    auto forwardEmpty = makeSample({}, LOOP_FORWARD, 0, 0);
+    auto pingPongEmpty = makeSample({}, LOOP_PINGPONG, 4, 0);
+    for (Sample* sample : {&emptySample, &forwardEmpty->sample, &pingPongEmpty->sample}) {
+        voices[0] = settledVoice(sample, 0, ONE, 100, 100);
+        voices[0].rampFramesLeft = 0;
+        voices[0].currentLeft = 0;  // a ramp would be due
+        const std::vector<float> span = mix(16);
+        for (float value : span) EXPECT_EQ(value, 0.0f);
+        EXPECT_EQ(voices[0].sample, nullptr);
+        EXPECT_EQ(voices[0].positionWhole, 0);
+        EXPECT_EQ(voices[0].positionFraction, 0u);
+    }
+}
+
+TEST_F(Mixer, OneShotAtUnitStepAddsEachFrameOnceThenFrees) {
+    const std::vector<int16_t> frames = {1000, -2000, 3000, -4000, 32767, -32768, 7};
+    auto sample = makeSample(frames, LOOP_NONE);
+    voices[9] = settledVoice(&sample->sample, 0, ONE, 127, 51);
+    const std::vector<float> span = mix(12);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(span[2 * i], static_cast<float>(frames[i] * static_cast<double>(127 * K))) << i;
+        EXPECT_EQ(span[2 * i + 1], static_cast<float>(frames[i] * static_cast<double>(51 * K))) << i;
+    }
+    for (size_t i = 2 * frames.size(); i < span.size(); ++i) EXPECT_EQ(span[i], 0.0f) << i;
+    EXPECT_EQ(voices[9].sample, nullptr);
+    EXPECT_EQ(positionOf(voices[9]), 0u);
+}
+
+TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
+    // One frame from the end, a voice that does not move is treated by the
+    // look-ahead as moving 0x017C6F8C / 2^32 per frame: 2^24 / 0x17C6F = 172.3,
+    // so it mixes 173 frames of the same value and then ends.
+    auto sample = makeSample({0, 0, 500}, LOOP_NONE);
+    voices[0] = settledVoice(&sample->sample, 2 * ONE, 0, 255, 255);
+    const std::vector<float> span = mix(200);
+    const float value = static_cast<float>(500.0 * (255 * K));
+    for (int i = 0; i < 173; ++i) EXPECT_EQ(span[2 * i], value) << i;
+    EXPECT_EQ(span[2 * 173], 0.0f);
+    EXPECT_EQ(voices[0].sample, nullptr);
+}
+
+TEST_F(Mixer, ForwardLoopWrapsByWholeLoopLengthsKeepingTheFraction) {
+    // Loop 5..15, step 25: every frame overshoots the end by more than a loop.
+    std::vector<int16_t> frames(15);
+    for (int i = 0; i < 15; ++i) frames[i] = static_cast<int16_t>(100 * i);
+    auto sample = makeSample(frames, LOOP_FORWARD, 5, 10);
+    const uint64_t half = ONE / 2;
+    voices[0] = settledVoice(&sample->sample, 3 * ONE + half, 25 * ONE, 255, 0);
+    // 3.5 -> 28.5 -> 8.5; 33.5 -> 13.5; 38.5 -> 8.5; ...
+    const uint64_t expected[] = {8 * ONE + half, 13 * ONE + half, 8 * ONE + half, 13 * ONE + half};
+    const double read[] = {350, 850, 1350, 850};
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<float> span = mix(1);
+        EXPECT_EQ(positionOf(voices[0]), expected[i]) << i;
+        EXPECT_EQ(span[0], static_cast<float>(read[i] * static_cast<double>(255 * K))) << i;
+    }
+    voices[0] = settledVoice(&sample->sample, 3 * ONE + half, 25 * ONE, 255, 0);
+    mix(4);
+    EXPECT_EQ(positionOf(voices[0]), expected[3]);
+}
+
+TEST_F(Mixer, ForwardLoopJustShortOfItsEndStillAdvances) {
+    // 100 / 2^32 frame before the loop end the 24-bit look-ahead sees no
+    // distance; the voice must still take its frame and wrap, not stall.
+    auto sample = makeSample({1, 2, 3, 4}, LOOP_FORWARD, 0, 4);
+    voices[0] = settledVoice(&sample->sample, 4 * ONE - 100, ONE, 255, 255);
+    mix(3);
+    EXPECT_EQ(positionOf(voices[0]), 3 * ONE - 100);
+}
+
+TEST_F(Mixer, PingPongReflectsOneUnitBelowTheMirrorImage) {
+    // Loop 100..200; 199.75 + 0.5 reaches 200.25 and turns into 199.75 - 2^-32.
+    auto sample = makeSample(std::vector<int16_t>(300, 1), LOOP_PINGPONG, 100, 100);
+    voices[0] = settledVoice(&sample->sample, 199 * ONE + 3 * ONE / 4, ONE / 2, 255, 255);
+    mix(1);
+    EXPECT_EQ(voices[0].positionWhole, 199);
+    EXPECT_EQ(voices[0].positionFraction, 0xBFFFFFFFu);
+    EXPECT_EQ(voices[0].direction, 2);
+    // On the way back the loop start reflects in the same way.
+    voices[0] = settledVoice(&sample->sample, 100 * ONE + ONE / 4, ONE / 2, 255, 255);
+    voices[0].direction = 2;
+    mix(1);
+    EXPECT_EQ(voices[0].positionWhole, 100);
+    EXPECT_EQ(voices[0].positionFraction, 0x3FFFFFFFu);
+    EXPECT_EQ(voices[0].direction, 1);
+}
+
+TEST_F(Mixer, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
+    // Rewound to 0 while moving backward through loop 100..150: reflected at
+    // the start (to 200 - 2^-32), then at the end (to exactly 100, backward),
+    // then at the start again (to 100 - 2^-32, forward), all before a frame.
+    std::vector<int16_t> frames(150);
+    for (int i = 0; i < 150; ++i) frames[i] = static_cast<int16_t>(i);
+    auto sample = makeSample(frames, LOOP_PINGPONG, 100, 50);
+    voices[0] = settledVoice(&sample->sample, 0, ONE, 255, 255);
+    voices[0].direction = 2;
+    const std::vector<float> span = mix(1);
+    EXPECT_EQ(positionOf(voices[0]), 101 * ONE - 1);
+    EXPECT_EQ(voices[0].direction, 1);
+    EXPECT_GT(span[0], 99.99f);  // read between frames 99 and 100
+    EXPECT_LE(span[0], 100.0f);
+}
+
+TEST_F(Mixer, ReadsNeverReachBeforeTheSampleData) {
+    // A ping-pong loop starting at frame 0. Frame 0 holds 0 and the sentinel
+    // before the data 32767, so any read of it would leave a trace in the mix.
+    auto sample = makeSample({0, 1000, 2000, 3000}, LOOP_PINGPONG, 0, 4, 32767);
+    // Rewound to 0 while moving backward: reflected to 2^-32 before frame 0.
+    voices[0] = settledVoice(&sample->sample, 0, ONE / 2, 255, 255);
+    voices[0].direction = 2;
+    std::vector<float> span = mix(2);
+    EXPECT_EQ(span[0], 0.0f);
+    EXPECT_EQ(positionOf(voices[0]), ONE - 1);
+    // Moving backward at 100 Hz, whose step loses 147 / 2^32 in the 24-bit
+    // look-ahead: the third frame lies 10 / 2^32 before frame 0.
+    const uint64_t step = 9739155;
+    voices[0] = settledVoice(&sample->sample, 2 * step - 10, step, 255, 255);
+    voices[0].direction = 2;
+    span = mix(3);
+    EXPECT_EQ(span[4], 0.0f);
+    EXPECT_EQ(voices[0].direction, 1);
+}
+
+TEST_F(Mixer, FreshVoiceRampsUpOverExactly128Frames) {
+    auto sample = makeSample(std::vector<int16_t>(400, 1000), LOOP_FORWARD, 0, 400);
+    voices[0] = settledVoice(&sample->sample, 0, ONE, 100, 50);
+    voices[0].currentLeft = voices[0].currentRight = 0;  // as a note start leaves it
+    voices[0].latchedLeft = voices[0].latchedRight = 0;
+    const std::vector<float> span = mix(200);
+    float gainLeft = 0.0f;
+    float gainRight = 0.0f;
+    const float stepLeft = 100.0f * K * (1.0f / 128);
+    const float stepRight = 50.0f * K * (1.0f / 128);
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * gainLeft)) << i;
+        EXPECT_EQ(span[2 * i + 1], static_cast<float>(1000.0 * gainRight)) << i;
+        gainLeft += stepLeft;
+        gainRight += stepRight;
+    }
+    for (int i = 128; i < 200; ++i) {
+        EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
+        EXPECT_EQ(span[2 * i + 1], static_cast<float>(1000.0 * (50 * K))) << i;
+    }
+    EXPECT_EQ(voices[0].currentLeft, 25600);
+    EXPECT_EQ(voices[0].currentRight, 12800);
+    EXPECT_EQ(voices[0].rampFramesLeft, 0);
+    EXPECT_EQ(voices[0].rampStepLeft, 0.0f);
+}
+
+TEST_F(Mixer, RampCutByTheEndOfACallResumesFromTheStoredLevels) {
+    auto sample = makeSample(std::vector<int16_t>(400, 1000), LOOP_FORWARD, 0, 400);
+    voices[0] = settledVoice(&sample->sample, 0, ONE, 100, 50);
+    voices[0].currentLeft = voices[0].currentRight = 0;
+    mix(50);
+    const float stepLeft = 100.0f * K * (1.0f / 128);
+    float gain = 0.0f;
+    for (int i = 0; i < 50; ++i) gain += stepLeft;
+    EXPECT_EQ(voices[0].rampFramesLeft, 78);
+    EXPECT_EQ(voices[0].rampStepLeft, stepLeft);
+    EXPECT_EQ(voices[0].currentLeft, std::nearbyint(gain * 255.0f * 256.0f));
+    const int32_t stored = voices[0].currentLeft;
+    const std::vector<float> span = mix(100);
+    gain = static_cast<float>(stored) * (1.0f / 256) * K;
+    for (int i = 0; i < 78; ++i) {
+        EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * gain)) << i;
+        gain += stepLeft;
+    }
+    for (int i = 78; i < 100; ++i) EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
+    EXPECT_EQ(voices[0].rampFramesLeft, 0);
+}
+
+TEST_F(Mixer, LeftOnlyRampKeepsTheRightGainOverEverySpan) {
+    // A loop of 7 frames at step 1.5 cuts the ramp into many spans.
+    auto sample = makeSample(std::vector<int16_t>(20, 1000), LOOP_FORWARD, 3, 7);
+    for (int16_t& frame : sample->storage) frame = 1000;  // guard frames too
+    voices[0] = settledVoice(&sample->sample, 0, ONE + ONE / 2, 50, 80);
+    voices[0].leftLevel = 120;
+    const std::vector<float> span = mix(300);
+    const float right = static_cast<float>(1000.0 * (80 * K));
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(span[2 * i + 1], right) << i;
+    EXPECT_LT(span[0], span[2 * 127]);
+    EXPECT_EQ(span[2 * 128], static_cast<float>(1000.0 * (120 * K)));
+    EXPECT_EQ(voices[0].currentRight, 80 * 256);
+}
+
+TEST_F(Mixer, TargetsChangedDuringARampRestartItFromTheAppliedLevel) {
+    auto sample = makeSample(std::vector<int16_t>(400, 1000), LOOP_FORWARD, 0, 400);
+    voices[0] = settledVoice(&sample->sample, 0, ONE, 100, 100);
+    voices[0].currentLeft = voices[0].currentRight = 0;
+    mix(64);
+    const int32_t applied = voices[0].currentLeft;
+    // New targets equal to the applied whole parts: the ramp stops there.
+    voices[0].leftLevel = applied >> 8;
+    voices[0].rightLevel = voices[0].currentRight >> 8;
+    std::vector<float> span = mix(4);
+    EXPECT_EQ(voices[0].rampFramesLeft, 0);
+    EXPECT_EQ(span[0], static_cast<float>(1000.0 * (static_cast<float>(applied >> 8) * K)));
+    // Any other change starts a fresh ramp of the full length.
+    voices[0].leftLevel = 0;
+    mix(1);
+    EXPECT_EQ(voices[0].rampFramesLeft, 127);
+    EXPECT_EQ(voices[0].rampStepLeft, static_cast<float>(-(applied >> 8)) * K * (1.0f / 128));
+}
+
+TEST_F(Mixer, ConversionRoundsTiesToEvenAndClips) {
+    const float in[] = {2.5f, 3.5f, -2.5f, 40000.0f, -40000.0f, 0.49999997f, -0.5f,
+                        32766.5f, 32767.4f, -32768.4f, -32767.5f, 1.5f};
+    const int16_t expected[] = {2, 4, -2, 32767, -32768, 0, 0, 32766, 32767, -32768, -32768, 2};
+    int16_t out[12] = {};
+    convertToPcm16(out, in, 6);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], expected[i]) << i;
+    int16_t untouched[2] = {9, 9};
+    convertToPcm16(untouched, in, 0);
+    convertToPcm16(untouched, in, -3);
+    convertToPcm16(nullptr, in, 1);
+    convertToPcm16(untouched, nullptr, 1);
+    EXPECT_EQ(untouched[0], 9);
+    EXPECT_EQ(untouched[1], 9);
+}
+
+}  // namespace
