@@ -1,0 +1,61 @@
+#include "app/font.h"
+
+#include "app/fontState.h"
+#include "assets/font/fontTables.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+GLuint fontListBase = 0;
+int textViewWidth = 0;
+int textViewHeight = 0;
+
+namespace {
+
+// Compiles the list of glyph `index` under the name for `code`: a move to the
+// image's lower-left corner, then the image with the move back to the
+// baseline and on by the advance.
+void compileGlyph(int code, int index) {
+    glNewList(fontListBase + GLuint(code), GL_COMPILE);
+    glBitmap(0, 0, 0.0f, 0.0f, float(glyphXOffset[index]), float(glyphYOffset[index]), nullptr);
+    glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, 0.0f, 0.0f, float(glyphAdvance[index]),
+             float(-glyphYOffset[index]), glyphBitmaps[index]);
+    glEndList();
+}
+
+} // namespace
+
+void buildFont() {
+    textViewWidth = 1366;
+    textViewHeight = 768;
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    fontListBase = glGenLists(256);
+    int index = 0;
+    for (int code = FONT_FIRST_CODE; code < FONT_FIRST_CODE + FONT_CODE_COUNT; ++code) {
+        if (glyphPresent[code - FONT_FIRST_CODE] == 0) {
+            continue;
+        }
+        compileGlyph(code, index);
+        ++index;
+    }
+    glPopClientAttrib();
+}
+
+void drawText(const char* text, int x, int y) {
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, double(textViewWidth), 0.0, double(textViewHeight), -1.0, 1.0);
+    glRasterPos2i(x, y);
+    glPushAttrib(GL_LIST_BIT);
+    glListBase(fontListBase);
+    glCallLists(GLsizei(std::strlen(text)), GL_UNSIGNED_BYTE, text);
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
