@@ -1,4 +1,5 @@
-// The module source over the image compiled into the program.
+// The module source over a byte image in memory: by default the image
+// compiled into the program, or any buffer a tool or test provides.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +13,14 @@ struct MemorySource {
 
 // Installs the five memory-source operations over the embedded module image.
 void installMemorySource();
+
+// Installs the memory source over size bytes at data (a negative size counts
+// as 0). The buffer is not copied: it must outlive every stream opened on it.
+void installMemorySourceOver(const uint8_t* data, int32_t size);
+
+// The five operations, as installed; exposed for the source's own tests.
+void* memorySourceOpen(const char* name);
+void memorySourceClose(void* handle);
+int32_t memorySourceRead(void* destination, int32_t count, void* handle);
+void memorySourceSeek(void* handle, int32_t offset, int32_t origin);
+int32_t memorySourceTell(void* handle);

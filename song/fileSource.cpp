@@ -1,0 +1,98 @@
+// The file source: the five operations over a file read through stdio, with
+// the same bounds as the memory source (positions held inside the file).
+#include "song/fileSource.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "song/moduleSource.h"
+
+namespace {
+
+struct FileSource {
+    std::FILE* file;
+    int32_t size;
+    int32_t position;
+};
+
+// The file that the next open serves.
+std::string sourcePath;
+
+// Opens path and measures it; null when it cannot be read or is too large.
+std::FILE* openMeasured(const char* path, int32_t* size) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return nullptr;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    if (length < 0 || length > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    *size = static_cast<int32_t>(length);
+    return file;
+}
+
+void* fileSourceOpen(const char*) {
+    int32_t size = 0;
+    std::FILE* file = openMeasured(sourcePath.c_str(), &size);
+    if (file == nullptr) return nullptr;
+    auto* source = static_cast<FileSource*>(std::calloc(1, sizeof(FileSource)));
+    if (source == nullptr) {
+        std::fclose(file);
+        return nullptr;
+    }
+    source->file = file;
+    source->size = size;
+    return source;
+}
+
+void fileSourceClose(void* handle) {
+    auto* source = static_cast<FileSource*>(handle);
+    std::fclose(source->file);
+    std::free(source);
+}
+
+int32_t fileSourceRead(void* destination, int32_t count, void* handle) {
+    auto* source = static_cast<FileSource*>(handle);
+    if (count < 0) count = 0;
+    if (static_cast<int64_t>(source->position) + count >= source->size) {
+        count = source->size - source->position;
+    }
+    const size_t copied = count > 0 ? std::fread(destination, 1, count, source->file) : 0;
+    source->position += static_cast<int32_t>(copied);
+    return static_cast<int32_t>(copied);
+}
+
+void fileSourceSeek(void* handle, int32_t offset, int32_t origin) {
+    auto* source = static_cast<FileSource*>(handle);
+    int64_t position = source->position;
+    switch (origin & 0xFF) {
+    case 0: position = offset; break;
+    case 1: position += offset; break;
+    case 2: position = static_cast<int64_t>(source->size) + offset; break;
+    default: break;
+    }
+    if (position < 0) position = 0;
+    if (position > source->size) position = source->size;
+    if (std::fseek(source->file, static_cast<long>(position), SEEK_SET) == 0) {
+        source->position = static_cast<int32_t>(position);
+    }
+}
+
+int32_t fileSourceTell(void* handle) { return static_cast<FileSource*>(handle)->position; }
+
+} // namespace
+
+bool installFileSource(const char* path) {
+    installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (path == nullptr) return false;
+    int32_t size = 0;
+    std::FILE* probe = openMeasured(path, &size);
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    sourcePath = path;
+    installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek,
+                        fileSourceTell);
+    return true;
+}

@@ -1,0 +1,41 @@
+// Releases a song and everything it owns, once the output no longer uses it.
+#include "audio/outputStream.h"
+#include "song/song.h"
+#include "song/songMemory.h"
+#include "song/xmReader.h"
+
+namespace {
+
+// Releases the samples each instrument owns, then the instrument table.
+void releaseInstruments(Song* song) {
+    for (int32_t i = 0; i < song->instrumentCount; ++i) {
+        Instrument& instrument = song->instruments[i];
+        for (int32_t s = 0; s < instrument.sampleCount; ++s) {
+            Sample* sample = instrument.samples[s];
+            if (sample == nullptr || sample == &emptySample) continue;
+            releaseMemory(sample->data);
+            releaseMemory(sample);
+        }
+    }
+    releaseMemory(song->instruments);
+}
+
+// Releases every pattern's cells, then the pattern table.
+void releasePatterns(Song* song) {
+    for (int32_t p = 0; p < song->patternCount; ++p) releaseMemory(song->patterns[p].cells);
+    releaseMemory(song->patterns);
+}
+
+} // namespace
+
+bool freeSong(Song* song) {
+    if (song == nullptr) return false;
+    while (refillBusy.load()) {
+        // The refill thread is filling a block from this song: wait for it.
+    }
+    stopOutput(song);
+    if (song->instruments != nullptr) releaseInstruments(song);
+    if (song->patterns != nullptr) releasePatterns(song);
+    releaseMemory(song);
+    return true;
+}

@@ -1,0 +1,81 @@
+// Instrument reading: the header with sample map, envelopes and auto-vibrato,
+// then the instrument's sample headers and sample data.
+#include "song/moduleSource.h"
+#include "song/song.h"
+#include "song/songMemory.h"
+#include "song/xmReading.h"
+
+namespace {
+
+// Reads 12 envelope points, tick then value, into the first 12 entries.
+void readEnvelope(EnvelopePoint* points, ModuleStream* stream) {
+    for (int i = 0; i < ENVELOPE_POINTS_READ; ++i) {
+        points[i].tick = readU16(stream);
+        points[i].value = readU16(stream);
+    }
+}
+
+// Reads the header part after the sample count: map, envelopes, settings.
+void readInstrumentDetails(Instrument* instrument, ModuleStream* stream) {
+    readU32(stream);  // sample header size, always taken as 40
+    readBytes(instrument->sampleMap, SAMPLE_MAP_SIZE, stream);
+    readEnvelope(instrument->volumeEnvelope, stream);
+    readEnvelope(instrument->panningEnvelope, stream);
+    instrument->volumePointCount = readU8(stream);
+    instrument->panningPointCount = readU8(stream);
+    instrument->volumeSustainPoint = readU8(stream);
+    instrument->volumeLoopStart = readU8(stream);
+    instrument->volumeLoopEnd = readU8(stream);
+    instrument->panningSustainPoint = readU8(stream);
+    instrument->panningLoopStart = readU8(stream);
+    instrument->panningLoopEnd = readU8(stream);
+    instrument->volumeEnvelopeFlags = readU8(stream);
+    instrument->panningEnvelopeFlags = readU8(stream);
+    instrument->vibratoType = readU8(stream);
+    instrument->vibratoSweep = readU8(stream);
+    instrument->vibratoDepth = readU8(stream);
+    instrument->vibratoRate = readU8(stream);
+    instrument->fadeOut = static_cast<uint16_t>(readU16(stream) << 1);
+    if (instrument->volumePointCount < 2) instrument->volumeEnvelopeFlags = 0;
+    if (instrument->panningPointCount < 2) instrument->panningEnvelopeFlags = 0;
+}
+
+// Points the slots from first up to the 16th at emptySample.
+void fillEmptySlots(Instrument* instrument, int32_t first) {
+    for (int32_t s = first; s < SAMPLES_PER_INSTRUMENT; ++s) instrument->samples[s] = &emptySample;
+}
+
+// Allocates and reads the sample headers, then reads each sample's data.
+bool readSamples(Instrument* instrument, ModuleStream* stream, const XmReadState* state) {
+    for (int32_t s = 0; s < instrument->sampleCount; ++s) {
+        auto* sample = static_cast<Sample*>(allocateZeroed(1, sizeof(Sample)));
+        if (sample == nullptr) return false;
+        instrument->samples[s] = sample;
+        readSampleHeader(sample, stream);
+    }
+    fillEmptySlots(instrument, instrument->sampleCount);
+    for (int32_t s = 0; s < instrument->sampleCount; ++s) {
+        if (!readSampleData(instrument->samples[s], stream, state)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadState* state) {
+    const int64_t start = streamTell(stream);
+    const int64_t headerEnd = start + readU32(stream);
+    skipBytes(stream, 23);  // name and type
+    const uint16_t sampleCount = readU16(stream);
+    if (sampleCount > SAMPLES_PER_INSTRUMENT) return false;
+    instrument->sampleCount = sampleCount;
+    if (sampleCount == 0) {
+        fillEmptySlots(instrument, 0);
+        seekTo(stream, headerEnd);
+        return true;
+    }
+    readInstrumentDetails(instrument, stream);
+    clampEnvelopes(instrument);
+    seekTo(stream, headerEnd);
+    return readSamples(instrument, stream, state);
+}

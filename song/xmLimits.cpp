@@ -1,0 +1,75 @@
+// The reader's limits. A module is refused only where it cannot be played
+// safely; everything else that would let playback leave a table or a buffer
+// is clamped to the nearest value that keeps it inside:
+//   songLength       below 1 -> 1, above 256 -> 256 (the order table's size)
+//   restartPosition  negative or at/past songLength -> 0
+//   channelCount     below 1 -> 1, above 32 -> 32 (channels past the 32nd
+//                    are read and dropped, so the file's rows still decode)
+//   instrumentCount  negative -> 0
+//   defaultBpm       below 1 -> 125 (no tick length can be made from it)
+//   pattern rows     0 -> one empty row
+//   envelope points  above 12 -> 12; sustain/loop points at or past the
+//                    count -> the last point
+//   sample length    cut to the frames the module still holds
+//   sample loop      starting at/past the end -> no loop; reaching past the
+//                    end -> ends at the last frame
+#include <algorithm>
+
+#include "song/song.h"
+#include "song/xmReading.h"
+
+namespace {
+
+constexpr int16_t MAX_CHANNELS = 32;
+constexpr int16_t FALLBACK_BPM = 125;
+
+// Holds an envelope point index inside the points in use.
+uint8_t clampPoint(uint8_t point, uint8_t pointCount) {
+    const uint8_t last = pointCount > 0 ? pointCount - 1 : 0;
+    return std::min(point, last);
+}
+
+} // namespace
+
+void clampSongHeader(Song* song, XmReadState* state) {
+    song->songLength = std::clamp<int16_t>(song->songLength, 1, ORDER_TABLE_SIZE);
+    if (song->restartPosition < 0 || song->restartPosition >= song->songLength) {
+        song->restartPosition = 0;
+    }
+    state->fileChannelCount = song->channelCount;
+    song->channelCount = std::clamp<int16_t>(song->channelCount, 1, MAX_CHANNELS);
+    song->instrumentCount = std::max<int16_t>(song->instrumentCount, 0);
+    if (song->defaultBpm < 1) song->defaultBpm = FALLBACK_BPM;
+}
+
+int32_t clampRowCount(int32_t fileRowCount) { return std::max(fileRowCount, 1); }
+
+void clampEnvelopes(Instrument* instrument) {
+    Instrument& i = *instrument;
+    i.volumePointCount = std::min<uint8_t>(i.volumePointCount, ENVELOPE_POINTS_READ);
+    i.panningPointCount = std::min<uint8_t>(i.panningPointCount, ENVELOPE_POINTS_READ);
+    i.volumeSustainPoint = clampPoint(i.volumeSustainPoint, i.volumePointCount);
+    i.volumeLoopStart = clampPoint(i.volumeLoopStart, i.volumePointCount);
+    i.volumeLoopEnd = clampPoint(i.volumeLoopEnd, i.volumePointCount);
+    i.panningSustainPoint = clampPoint(i.panningSustainPoint, i.panningPointCount);
+    i.panningLoopStart = clampPoint(i.panningLoopStart, i.panningPointCount);
+    i.panningLoopEnd = clampPoint(i.panningLoopEnd, i.panningPointCount);
+}
+
+void clampSampleLength(Sample* sample, int64_t bytesLeft) {
+    const int64_t frameBytes = sample->bitsPerSample / 8;
+    const int64_t framesLeft = std::max<int64_t>(bytesLeft, 0) / frameBytes;
+    if (sample->length > framesLeft) sample->length = static_cast<uint32_t>(framesLeft);
+}
+
+void clampSampleLoop(Sample* sample) {
+    Sample& s = *sample;
+    if (s.loopMode == LOOP_NONE || s.loopStart >= s.length) {
+        s.loopMode = LOOP_NONE;
+        s.loopStart = 0;
+        s.loopLength = s.length;
+        return;
+    }
+    const uint64_t loopEnd = static_cast<uint64_t>(s.loopStart) + s.loopLength;
+    if (loopEnd > s.length) s.loopLength = s.length - s.loopStart;
+}

@@ -1,0 +1,94 @@
+// Pattern reading: the table of patterns the order list needs, the stored
+// patterns with their packed cells, and empty stand-ins for missing ones.
+#include <algorithm>
+
+#include "song/song.h"
+#include "song/songMemory.h"
+#include "song/xmReading.h"
+
+namespace {
+
+constexpr int32_t MISSING_PATTERN_ROWS = 64;
+constexpr uint8_t STORED_KEY_OFF = 97;
+constexpr uint8_t KEY_OFF = 255;
+constexpr uint8_t MAX_INSTRUMENT = 128;
+
+// Decodes one packed cell; false when the module ended inside it.
+bool decodeCell(NoteCell* cell, ModuleStream* stream) {
+    uint8_t fields[5] = {};
+    uint8_t first = 0;
+    bool complete = readBytes(&first, 1, stream);
+    if ((first & 0x80) != 0) {
+        for (int bit = 0; bit < 5; ++bit) {
+            if ((first & (1 << bit)) != 0) complete = readBytes(&fields[bit], 1, stream) && complete;
+        }
+    } else {
+        fields[0] = first;
+        complete = readBytes(&fields[1], 4, stream) && complete;
+    }
+    if (fields[0] == STORED_KEY_OFF) fields[0] = KEY_OFF;
+    if (fields[1] > MAX_INSTRUMENT) fields[1] = 0;
+    *cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    return complete;
+}
+
+// Decodes the file's cells row by row, keeping the channels the song holds.
+// Cells after the end of the module stay empty, as zero bytes would decode.
+void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels,
+                 int32_t songChannels, ModuleStream* stream) {
+    for (int64_t i = 0; i < fileCells; ++i) {
+        NoteCell cell;
+        const bool complete = decodeCell(&cell, stream);
+        const int64_t row = i / fileChannels;
+        const int64_t channel = i % fileChannels;
+        if (channel < songChannels) pattern->cells[row * songChannels + channel] = cell;
+        if (!complete) return;
+    }
+}
+
+// Reads one stored pattern: its 9-byte header and its cells.
+bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream,
+                       const XmReadState* state) {
+    readU32(stream);  // header length, always taken as 9
+    readU8(stream);   // packing type
+    const int32_t fileRows = readU16(stream);
+    const uint16_t packedSize = readU16(stream);
+    pattern->rowCount = clampRowCount(fileRows);
+    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * song->channelCount;
+    pattern->cells = static_cast<NoteCell*>(allocateZeroed(cellCount, sizeof(NoteCell)));
+    if (pattern->cells == nullptr) return false;
+    const int64_t fileCells = static_cast<int64_t>(state->fileChannelCount) * fileRows;
+    if (packedSize == 0 || fileCells <= 0) return true;
+    decodeCells(pattern, fileCells, state->fileChannelCount, song->channelCount, stream);
+    return true;
+}
+
+// One more than the highest pattern number among the played order entries.
+int32_t countUsedPatterns(const Song* song) {
+    int32_t used = 0;
+    for (int32_t i = 0; i < song->songLength; ++i) {
+        if (song->orderTable[i] >= used) used = song->orderTable[i] + 1;
+    }
+    return used;
+}
+
+} // namespace
+
+bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
+    song->usedPatternCount = countUsedPatterns(song);
+    song->patternCount = std::max(song->usedPatternCount, state->storedPatternCount);
+    song->patterns = static_cast<Pattern*>(allocateZeroed(song->patternCount, sizeof(Pattern)));
+    if (song->patterns == nullptr) return song->patternCount == 0;
+    for (int32_t p = 0; p < state->storedPatternCount; ++p) {
+        if (!readStoredPattern(&song->patterns[p], song, stream, state)) return false;
+    }
+    for (int32_t p = state->storedPatternCount; p < song->usedPatternCount; ++p) {
+        Pattern& pattern = song->patterns[p];
+        pattern.rowCount = MISSING_PATTERN_ROWS;
+        pattern.cells = static_cast<NoteCell*>(
+            allocateZeroed(static_cast<size_t>(MISSING_PATTERN_ROWS) * song->channelCount,
+                           sizeof(NoteCell)));
+        if (pattern.cells == nullptr) return false;
+    }
+    return true;
+}

@@ -1,0 +1,89 @@
+// Builds a Song from the installed module source: signature, header and order
+// table, then patterns and instruments in the order they are stored.
+#include "song/xmReader.h"
+
+#include <cstring>
+
+#include "engine/engine.h"
+#include "song/moduleSource.h"
+#include "song/song.h"
+#include "song/songMemory.h"
+#include "song/xmReading.h"
+
+namespace {
+
+constexpr char SIGNATURE[] = "Extended Module: ";
+constexpr int32_t SIGNATURE_LENGTH = 17;
+constexpr int32_t HEADER_SIZE_OFFSET = 60;
+
+// True when the module begins with the 17-byte signature, case included.
+bool hasSignature(ModuleStream* stream) {
+    char signature[SIGNATURE_LENGTH];
+    streamSeek(stream, 0, 0);
+    readBytes(signature, SIGNATURE_LENGTH, stream);
+    return std::memcmp(signature, SIGNATURE, SIGNATURE_LENGTH) == 0;
+}
+
+// The number of bytes in the module; leaves the stream at its start.
+int32_t measureStream(ModuleStream* stream) {
+    streamSeek(stream, 0, 2);
+    const int32_t size = streamTell(stream);
+    streamSeek(stream, 0, 0);
+    return size > 0 ? size : 0;
+}
+
+// Reads the song settings and the order table, and moves to the first pattern.
+void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
+    seekTo(stream, HEADER_SIZE_OFFSET);
+    const int64_t headerSize = readU32(stream);
+    song->songLength = static_cast<int16_t>(readU16(stream));
+    song->restartPosition = static_cast<int16_t>(readU16(stream));
+    song->channelCount = static_cast<int16_t>(readU16(stream));
+    state->storedPatternCount = readU16(stream);
+    song->instrumentCount = static_cast<int16_t>(readU16(stream));
+    song->flags = readU16(stream);
+    song->defaultSpeed = static_cast<int16_t>(readU16(stream));
+    song->defaultBpm = static_cast<int16_t>(readU16(stream));
+    readBytes(song->orderTable, ORDER_TABLE_SIZE, stream);
+    seekTo(stream, HEADER_SIZE_OFFSET + headerSize);
+}
+
+// Allocates the instruments and reads them one after another.
+bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state) {
+    if (song->instrumentCount <= 0) return true;
+    song->instruments =
+        static_cast<Instrument*>(allocateZeroed(song->instrumentCount, sizeof(Instrument)));
+    if (song->instruments == nullptr) return false;
+    for (int32_t i = 0; i < song->instrumentCount; ++i) {
+        if (!readInstrument(&song->instruments[i], stream, state)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readExtendedModule(Song* song, ModuleStream* stream) {
+    if (song == nullptr || !hasSignature(stream)) return false;
+    XmReadState state{};
+    state.streamSize = measureStream(stream);
+    song->tickFunction = playTick;
+    song->initialGlobalVolume = 64;
+    readHeader(song, stream, &state);
+    clampSongHeader(song, &state);
+    return readPatterns(song, stream, &state) && readInstruments(song, stream, &state);
+}
+
+Song* createSong() {
+    auto* song = static_cast<Song*>(allocateZeroed(1, sizeof(Song)));
+    if (song == nullptr) return nullptr;
+    ModuleStream* stream = openModuleStream();
+    if (stream == nullptr) {
+        releaseMemory(song);
+        return nullptr;
+    }
+    const bool accepted = readExtendedModule(song, stream);
+    closeModuleStream(stream);
+    if (accepted) return song;
+    freeSong(song);
+    return nullptr;
+}
