@@ -1,0 +1,91 @@
+// Real modules: every module of the shared corpus, every regression file kept
+// from fuzzing, and the embedded image load into songs that keep the
+// playback invariants; the file source reads them exactly as the memory
+// source does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "song/fileSource.h"
+#include "song/memorySource.h"
+#include "tests/song/moduleFixture.h"
+#include "tests/support/songInvariants.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> filesIn(const fs::path& directory) {
+    std::vector<fs::path> files;
+    if (!fs::is_directory(directory)) return files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A running hash of everything the reader stores for playback.
+uint64_t songDigest(const Song& song) {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    mix(song.orderTable, sizeof song.orderTable);
+    for (int p = 0; p < song.patternCount; ++p) {
+        const Pattern& pattern = song.patterns[p];
+        mix(pattern.cells, sizeof(NoteCell) * pattern.rowCount * song.channelCount);
+    }
+    for (int i = 0; i < song.instrumentCount; ++i) {
+        for (int s = 0; s < song.instruments[i].sampleCount; ++s) {
+            const Sample& sample = *song.instruments[i].samples[s];
+            mix(&sample.length, sizeof sample.length);
+            if (sample.data) mix(sample.data, sizeof(int16_t) * (sample.length + 8));
+        }
+    }
+    return hash;
+}
+
+TEST(ModuleFiles, EveryCorpusModuleLoadsThroughBothSources) {
+    const std::vector<fs::path> modules = filesIn(ZYM_XM_CORPUS);
+    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    for (const fs::path& path : modules) {
+        SCOPED_TRACE(path.filename().string());
+        ASSERT_TRUE(installFileSource(path.c_str()));
+        SongPointer fromFile(createSong());
+        ASSERT_NE(fromFile, nullptr);
+        EXPECT_EQ(songInvariantFault(fromFile.get()), "");
+        EXPECT_GT(fromFile->instrumentCount, 0);
+        const std::vector<uint8_t> bytes = fileBytes(path);
+        SongPointer fromMemory = loadModule(bytes);
+        ASSERT_NE(fromMemory, nullptr);
+        EXPECT_EQ(songDigest(*fromFile), songDigest(*fromMemory));
+    }
+}
+
+TEST(ModuleFiles, RegressionFilesLoadSafelyOrAreRefused) {
+    for (const fs::path& path : filesIn(ZYM_TEST_DATA)) {
+        SCOPED_TRACE(path.filename().string());
+        const std::vector<uint8_t> bytes = fileBytes(path);
+        SongPointer song = loadModule(bytes);
+        if (song) {
+            EXPECT_EQ(songInvariantFault(song.get()), "");
+        }
+    }
+}
+
+TEST(ModuleFiles, EmbeddedImageLoads) {
+    installMemorySource();
+    SongPointer song(createSong());
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(songInvariantFault(song.get()), "");
+}
+
+} // namespace

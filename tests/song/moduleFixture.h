@@ -1,0 +1,48 @@
+// Small modules written with the module writer, loaded through the memory
+// source, and byte offsets for patching what the writer would not produce.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "song/song.h"
+#include "song/xmReader.h"
+#include "tools/xmWriter/xmWriter.h"
+
+struct SongRelease {
+    void operator()(Song* song) const { freeSong(song); }
+};
+using SongPointer = std::unique_ptr<Song, SongRelease>;
+
+// Loads the module bytes through the memory source; null when refused.
+SongPointer loadModule(const std::vector<uint8_t>& bytes);
+
+// Two channels, one 4-row pattern with a note, one instrument with one
+// looping 8-bit sample of 8 frames.
+XmModule smallModule();
+
+// An 8-bit sample with the given frames and no loop.
+XmSample eightBitSample(std::vector<int16_t> frames);
+
+// Offset of the first instrument in the written module.
+size_t instrumentsOffset(const XmModule& module);
+// Offset of sample header s of the first instrument (which must have samples).
+size_t sampleHeaderOffset(const XmModule& module, size_t s);
+
+void patch16(std::vector<uint8_t>& bytes, size_t at, uint16_t value);
+void patch32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
+
+// Byte offsets in the module header.
+constexpr size_t SONG_LENGTH_AT = 64;
+constexpr size_t RESTART_AT = 66;
+constexpr size_t CHANNELS_AT = 68;
+constexpr size_t PATTERNS_AT = 70;
+constexpr size_t INSTRUMENTS_AT = 72;
+constexpr size_t BPM_AT = 78;
+constexpr size_t FIRST_PATTERN_AT = 336;
+// Offsets within an instrument header and a sample header.
+constexpr size_t VOLUME_POINT_COUNT_AT = 225;
+constexpr size_t VOLUME_SUSTAIN_AT = 227;
+constexpr size_t SAMPLE_LOOP_START_AT = 4;
+constexpr size_t SAMPLE_LOOP_LENGTH_AT = 8;

@@ -1,0 +1,166 @@
+// The source slots, the stream layer, and the memory and file sources: reads
+// and seeks stay inside the image, whatever count, offset or origin they get.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <unistd.h>
+
+#include "assets/module/embeddedModule.h"
+#include "song/fileSource.h"
+#include "song/memorySource.h"
+#include "song/moduleSource.h"
+
+namespace {
+
+constexpr int32_t IMAGE_SIZE = 64;
+
+std::vector<uint8_t> countingImage() {
+    std::vector<uint8_t> image(IMAGE_SIZE);
+    std::iota(image.begin(), image.end(), 0);
+    return image;
+}
+
+enum class Step { read, seek };
+
+struct SourceCase {
+    const char* what;
+    int32_t startAt;    // position before the step (seek from the start)
+    Step step;
+    int32_t amount;     // read: count; seek: offset
+    int32_t origin;     // seek only
+    int32_t result;     // read only: bytes given
+    int32_t position;   // position after the step
+};
+
+const SourceCase SOURCE_CASES[] = {
+    {"read inside", 10, Step::read, 5, 0, 5, 15},
+    {"read of 10 at 4 before the end", IMAGE_SIZE - 4, Step::read, 10, 0, 4, IMAGE_SIZE},
+    {"read exactly to the end", IMAGE_SIZE - 4, Step::read, 4, 0, 4, IMAGE_SIZE},
+    {"read at the end", IMAGE_SIZE, Step::read, 1, 0, 0, IMAGE_SIZE},
+    {"read of a negative count", 10, Step::read, -5, 0, 0, 10},
+    {"read of a huge count", 10, Step::read, INT32_MAX, 0, IMAGE_SIZE - 10, IMAGE_SIZE},
+    {"seek from the start", 10, Step::seek, 20, 0, 0, 20},
+    {"seek from the current position", 10, Step::seek, -4, 1, 0, 6},
+    {"seek from the end back to the start", 10, Step::seek, -IMAGE_SIZE, 2, 0, 0},
+    {"seek past the end stops there", 10, Step::seek, 100, 2, 0, IMAGE_SIZE},
+    {"seek before the start stops there", 10, Step::seek, -11, 1, 0, 0},
+    {"seek to a negative offset", 10, Step::seek, -1, 0, 0, 0},
+    {"seek that overflows 32 bits", 10, Step::seek, INT32_MAX, 1, 0, IMAGE_SIZE},
+    {"seek with origin 3 does nothing", 10, Step::seek, 5, 3, 0, 10},
+    {"only the origin's low 8 bits count", 10, Step::seek, 5, 0x101, 0, 15},
+};
+
+// Runs every case against the installed source, which serves countingImage().
+void runSourceCases() {
+    for (const SourceCase& c : SOURCE_CASES) {
+        SCOPED_TRACE(c.what);
+        ModuleStream* stream = openModuleStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(streamTell(stream), 0);
+        streamSeek(stream, c.startAt, 0);
+        if (c.step == Step::read) {
+            std::vector<uint8_t> destination(IMAGE_SIZE + 8, 0xEE);
+            EXPECT_EQ(streamRead(destination.data(), c.amount, stream), c.result);
+            for (int32_t i = 0; i < c.result; ++i) EXPECT_EQ(destination[i], c.startAt + i);
+            EXPECT_EQ(destination[std::max(c.result, 0)], 0xEE) << "copied past the count";
+        } else {
+            streamSeek(stream, c.amount, c.origin);
+        }
+        EXPECT_EQ(streamTell(stream), c.position);
+        closeModuleStream(stream);
+    }
+}
+
+TEST(MemorySource, ReadsAndSeeksStayInsideTheImage) {
+    const std::vector<uint8_t> image = countingImage();
+    installMemorySourceOver(image.data(), IMAGE_SIZE);
+    runSourceCases();
+}
+
+TEST(MemorySource, ServesTheEmbeddedImage) {
+    installMemorySource();
+    ModuleStream* stream = openModuleStream();
+    ASSERT_NE(stream, nullptr);
+    streamSeek(stream, 0, 2);
+    EXPECT_EQ(streamTell(stream), embeddedModuleSize);
+    streamSeek(stream, 0, 0);
+    char signature[17];
+    EXPECT_EQ(streamRead(signature, 17, stream), 17);
+    EXPECT_EQ(std::string(signature, 17), "Extended Module: ");
+    closeModuleStream(stream);
+}
+
+TEST(MemorySource, EmptyOrNegativeImageGivesNothing) {
+    const uint8_t byte = 1;
+    installMemorySourceOver(&byte, -5);
+    ModuleStream* stream = openModuleStream();
+    ASSERT_NE(stream, nullptr);
+    uint8_t destination = 0;
+    EXPECT_EQ(streamRead(&destination, 1, stream), 0);
+    streamSeek(stream, 10, 0);
+    EXPECT_EQ(streamTell(stream), 0);
+    closeModuleStream(stream);
+}
+
+TEST(ModuleSource, AnyNullOperationLeavesNoSourceInstalled) {
+    for (int missing = 0; missing < 5; ++missing) {
+        SCOPED_TRACE(missing);
+        installMemorySource();
+        ASSERT_TRUE(moduleSourceInstalled());
+        installModuleSource(missing == 0 ? nullptr : memorySourceOpen,
+                            missing == 1 ? nullptr : memorySourceClose,
+                            missing == 2 ? nullptr : memorySourceRead,
+                            missing == 3 ? nullptr : memorySourceSeek,
+                            missing == 4 ? nullptr : memorySourceTell);
+        EXPECT_FALSE(moduleSourceInstalled());
+        EXPECT_EQ(openModuleStream(), nullptr);
+    }
+}
+
+TEST(ModuleSource, NullStreamIsHarmless) {
+    uint8_t destination = 0;
+    EXPECT_EQ(streamRead(&destination, 1, nullptr), 0);
+    EXPECT_EQ(streamTell(nullptr), 0);
+    streamSeek(nullptr, 1, 0);
+    closeModuleStream(nullptr);
+}
+
+void* refusingOpen(const char*) { return nullptr; }
+
+TEST(ModuleSource, SourceThatCannotOpenGivesNoStream) {
+    installModuleSource(refusingOpen, memorySourceClose, memorySourceRead, memorySourceSeek,
+                        memorySourceTell);
+    EXPECT_TRUE(moduleSourceInstalled());
+    EXPECT_EQ(openModuleStream(), nullptr);
+}
+
+class FileSourceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/fileSourceTestXXXXXX";
+        const int descriptor = mkstemp(pattern);
+        ASSERT_GE(descriptor, 0);
+        path = pattern;
+        const std::vector<uint8_t> image = countingImage();
+        ASSERT_EQ(write(descriptor, image.data(), image.size()), IMAGE_SIZE);
+        close(descriptor);
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+    std::string path;
+};
+
+TEST_F(FileSourceTest, ReadsAndSeeksLikeTheMemorySource) {
+    ASSERT_TRUE(installFileSource(path.c_str()));
+    runSourceCases();
+}
+
+TEST_F(FileSourceTest, UnreadablePathInstallsNothing) {
+    installMemorySource();
+    EXPECT_FALSE(installFileSource((path + ".missing").c_str()));
+    EXPECT_FALSE(moduleSourceInstalled());
+    EXPECT_FALSE(installFileSource(nullptr));
+}
+
+} // namespace
