@@ -82,7 +82,6 @@ bool openDevice() {
 bool startRefillThread() {
     stopRequested.store(false, std::memory_order_release);
     refillFinished.store(false, std::memory_order_release);
-    wake();
     if (pthread_create(&refillHandle, nullptr, runRefillThread, nullptr) != 0) {
         return false;
     }
@@ -117,7 +116,7 @@ void endRefillThread() {
     refillExists = false;
 }
 
-// Stops and closes the device, giving the ring back first.
+// Stops the device, after which it no longer reads the ring, and releases the ring.
 void releaseDeviceAndRing() {
     if (deviceOpen) {
         resetSoundDevice();
