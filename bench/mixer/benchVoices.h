@@ -1,0 +1,16 @@
+// Voice set-ups shared by the mixer benchmark and the fixed profiling run.
+#pragma once
+
+#include <cstdint>
+
+namespace mixbench {
+
+// Sets up voiceCount playing voices on one 20,000-frame looping sample with
+// settled levels and pitches from 0.25 to 2.7 frames per output frame; the
+// other voices are free.
+void setUpVoices(int voiceCount, uint8_t loopMode);
+
+// Moves the left target of the first voiceCount voices, so the next mix ramps.
+void moveTargets(int voiceCount, bool up);
+
+}  // namespace mixbench

@@ -1,0 +1,28 @@
+// A fixed mixing workload for instruction counting (for instance under
+// valgrind --tool=callgrind): mixerProfile forward|pingpong|ramped [calls].
+#include "audio/mixer.h"
+#include "benchVoices.h"
+#include "song/song.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const char* workload = argc > 1 ? argv[1] : "forward";
+    const int calls = argc > 2 ? std::atoi(argv[2]) : 200;
+    const bool ramped = std::strcmp(workload, "ramped") == 0;
+    const uint8_t loopMode = std::strcmp(workload, "pingpong") == 0 ? LOOP_PINGPONG : LOOP_FORWARD;
+    setMixerRate(44100);
+    mixbench::setUpVoices(64, loopMode);
+    const int32_t frames = ramped ? rampLength : 882;
+    std::vector<float> span(2 * static_cast<size_t>(frames));
+    for (int call = 0; call < calls; ++call) {
+        if (ramped) mixbench::moveTargets(64, call & 1);
+        mixVoices(span.data(), frames);
+    }
+    // The checksum keeps the work observable.
+    float sum = 0.0f;
+    for (float value : span) sum += value;
+    return sum == 12345.0f ? 1 : 0;
+}
