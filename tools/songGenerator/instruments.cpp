@@ -123,7 +123,7 @@ XmInstrument lead() {
             blendHarmonics(pulseHarmonics(26, 0.3, 0.93), 1.0, sawHarmonics(26, 0.9), 0.6),
             1.0, 0.0);
     XmInstrument instrument = makeInstrument(settings, toEightBit(cycle, 1.0));
-    instrument.volumeEnvelope = envelope({{0, 0}, {1, 64}, {6, 50}, {28, 0}},
+    instrument.volumeEnvelope = envelope({{0, 40}, {1, 64}, {6, 50}, {28, 0}},
                                          ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
     instrument.fadeOut = 0x0300;
     instrument.vibratoType = 0;  // sine
