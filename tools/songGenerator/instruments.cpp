@@ -128,7 +128,7 @@ XmInstrument lead() {
     instrument.fadeOut = 0x0300;
     instrument.vibratoType = 0;  // sine
     instrument.vibratoSweep = 30;
-    instrument.vibratoDepth = 4;
+    instrument.vibratoDepth = 3;
     instrument.vibratoRate = 20;
     return instrument;
 }
