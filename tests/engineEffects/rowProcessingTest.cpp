@@ -170,7 +170,9 @@ TEST(RowProcessing, TheLastTremoloOffsetStaysInTheVolume) {
 }
 
 TEST(RowProcessing, SampleOffsetStartsInsideTheLoopAndRefusesPastIt) {
-    SongPointer song = makeSong(songOf({"C-4 01 .. 902", "C-4 01 .. 900", "C-4 01 .. 904", "--- .. .. 901", "C-4 01"}, 1));
+    SongSpec spec = songOf({"C-4 01 .. 902", "C-4 01 .. 900", "C-4 01 .. 904", "--- .. .. 901", "C-4 01"}, 1);
+    spec.instruments[0].samples[0] = effects::loopingSample(1024);
+    SongPointer song = makeSong(spec);
     std::vector<Step> steps = play(song.get(), 5);
     struct Row {
         int32_t slot;
@@ -182,7 +184,7 @@ TEST(RowProcessing, SampleOffsetStartsInsideTheLoopAndRefusesPastIt) {
     const Row expected[] = {
         {0, 512, true, false, 0},    // 2 x 256 frames
         {32, 512, true, false, 0},   // 900 reuses the memory
-        {32, 0, false, true, 0},     // 1024 frames lie past the 1000-frame loop: no start, rewind
+        {32, 0, false, true, 0},     // 1024 frames: exactly the loop end, so no start, rewind
         {32, 0, false, false, 256},  // no note: the offset waits in the voice
         {0, 256, true, false, 0},    // the next note starts there
     };
