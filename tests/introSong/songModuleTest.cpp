@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -92,6 +93,16 @@ TEST(IntroSongModule, InstrumentsStayWithinTheReadersLimits) {
                 EXPECT_GT(sample.loopLength, 0u) << instrument.name;
                 EXPECT_LE(sample.loopStart + sample.loopLength, sample.frames.size()) << instrument.name;
             }
+        }
+    }
+}
+
+TEST(IntroSongModule, OneShotSamplesEndWithoutAClick) {
+    // The mixer stops a one-shot voice at its last frame without a ramp.
+    for (const XmInstrument& instrument : songModule().instruments) {
+        const XmSample& sample = instrument.samples[0];
+        if (sample.loop == XmLoop::none) {
+            EXPECT_LE(std::abs(sample.frames.back()), 1) << instrument.name;
         }
     }
 }

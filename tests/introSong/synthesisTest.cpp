@@ -51,6 +51,16 @@ TEST(Synthesis, EightBitConversionScalesToThePeak) {
     EXPECT_EQ(toEightBit(SoundBuffer(3, 0.0), 1.0), (std::vector<int16_t>{0, 0, 0}));  // silence stays silent
 }
 
+TEST(Synthesis, FadedTailEndsInSilenceAndLeavesTheRestAlone) {
+    SoundBuffer buffer(100, 1.0);
+    fadeTail(buffer, 20);
+    EXPECT_EQ(buffer[79], 1.0);
+    EXPECT_NEAR(buffer[99], 0.0, 1e-12);
+    for (int i = 80; i < 100; ++i) {
+        EXPECT_LT(buffer[i], buffer[i - 1]) << i;
+    }
+}
+
 TEST(Synthesis, WavesHaveThePeriodTheyAreAskedFor) {
     // Four cycles of a band-limited saw over 256 frames repeat every 64 frames,
     // and the falling sine starts at its start frequency.

@@ -66,6 +66,7 @@ XmInstrument kick() {
         body[i] += 0.35 * click[i] * (1.0 - static_cast<double>(i) / click.size());
     }
     saturate(body, 1.8);
+    fadeTail(body, 240);
     return makeInstrument(settings, toEightBit(body, 1.0));
 }
 
@@ -95,6 +96,7 @@ XmInstrument hiHat() {
     double rate = rateOfRelativeNote(settings.relativeNote);
     SoundBuffer sound = filteredNoise(1000, 0x3C3C, 0.35, 0.0);
     applyDecay(sound, 0, rate, 0.014);
+    fadeTail(sound, 120);
     return makeInstrument(settings, toEightBit(sound, 1.0));
 }
 

@@ -118,6 +118,15 @@ void applyDecay(SoundBuffer& buffer, int start, double rate, double seconds) {
     }
 }
 
+void fadeTail(SoundBuffer& buffer, int frames) {
+    int size = static_cast<int>(buffer.size());
+    int start = size > frames ? size - frames : 0;
+    for (int i = start; i < size; ++i) {
+        double progress = static_cast<double>(i - start + 1) / (size - start);
+        buffer[i] *= 0.5 + 0.5 * sineOfTurns(0.25 + 0.5 * progress);  // cos from 1 to -1
+    }
+}
+
 void saturate(SoundBuffer& buffer, double drive) {
     if (drive <= 0.0) {
         return;

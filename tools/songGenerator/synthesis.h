@@ -50,6 +50,10 @@ SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreH
 // Multiplies every frame from `start` on by exp(-t / seconds).
 void applyDecay(SoundBuffer& buffer, int start, double rate, double seconds);
 
+// Fades the last `frames` frames to silence along a half cosine, so a
+// one-shot sample ends without a click.
+void fadeTail(SoundBuffer& buffer, int frames);
+
 // Soft saturation (tanh-like) with the given drive; 0 leaves it alone.
 void saturate(SoundBuffer& buffer, double drive);
 
