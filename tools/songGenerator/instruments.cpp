@@ -26,6 +26,8 @@ struct SampleSettings {
     uint32_t loopStart;   // frames; the loop runs to the sample's end
 };
 
+// An instrument of one sample with these settings and frames; a loop runs
+// from loopStart to the sample's end.
 XmInstrument makeInstrument(const SampleSettings& settings, std::vector<int16_t> frames) {
     XmSample sample;
     sample.name = settings.name;
@@ -44,6 +46,7 @@ XmInstrument makeInstrument(const SampleSettings& settings, std::vector<int16_t>
     return instrument;
 }
 
+// An envelope of (tick, value) points with its flags and special points.
 XmEnvelope envelope(std::vector<std::pair<uint16_t, uint16_t>> points, uint8_t flags,
                     uint8_t sustainPoint = 0, uint8_t loopStart = 0, uint8_t loopEnd = 0) {
     XmEnvelope result;

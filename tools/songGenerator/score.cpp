@@ -9,6 +9,7 @@ namespace {
 constexpr int ROWS_PER_PATTERN = 64;
 constexpr uint8_t KEY_OFF_NOTE = 97;
 
+// The text without leading and trailing blanks.
 std::string_view trim(std::string_view text) {
     size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) {
@@ -29,6 +30,7 @@ std::string_view stripComment(std::string_view line) {
     return line;
 }
 
+// The blank-separated words of text.
 std::vector<std::string_view> splitWords(std::string_view text) {
     std::vector<std::string_view> words;
     size_t i = 0;
@@ -47,6 +49,7 @@ std::vector<std::string_view> splitWords(std::string_view text) {
     return words;
 }
 
+// The value of one hex digit, or -1.
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -62,6 +65,7 @@ int hexByte(std::string_view text) {
     return hexDigit(text[0]) * 16 + hexDigit(text[1]);
 }
 
+// A decimal number of up to five digits.
 bool parseDecimal(std::string_view text, int& value) {
     if (text.empty() || text.size() > 5) {
         return false;
@@ -133,6 +137,7 @@ bool parseEffect(std::string_view text, uint8_t& effect, uint8_t& parameter) {
     return true;
 }
 
+// The "file:line: " prefix of an error message.
 std::string where(const std::string& file, int line) {
     return file + ":" + std::to_string(line) + ": ";
 }
@@ -171,6 +176,7 @@ bool parseRow(std::string_view line, int& lastRow, uint16_t channelCount, XmPatt
     return true;
 }
 
+// The whole file as text; false when it cannot be read.
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -210,6 +216,55 @@ bool parseCell(std::string_view text, XmCell& cell, std::string& error) {
     return false;
 }
 
+namespace {
+
+// Opens the block "pattern NN ..." as the pattern being read.
+bool beginPattern(const std::vector<std::string_view>& words, Score& score, XmPattern*& pattern,
+                  std::string& error) {
+    int number = 0;
+    if (pattern != nullptr) {
+        error = "pattern without end";
+        return false;
+    }
+    if (words.size() < 2 || !parseDecimal(words[1], number) || number > 255) {
+        error = "bad pattern number";
+        return false;
+    }
+    if (score.patterns.size() <= static_cast<size_t>(number)) {
+        score.patterns.resize(number + 1);
+    }
+    pattern = &score.patterns[number];
+    if (!pattern->cells.empty()) {
+        error = "pattern " + std::to_string(number) + " defined twice";
+        return false;
+    }
+    pattern->rowCount = ROWS_PER_PATTERN;
+    pattern->cells.assign(ROWS_PER_PATTERN * score.channelCount, XmCell{});
+    return true;
+}
+
+// One non-empty line of a pattern file: a block's start or end, or a row.
+bool parsePatternLine(std::string_view line, Score& score, XmPattern*& pattern, int& lastRow,
+                      std::string& error) {
+    std::vector<std::string_view> words = splitWords(line);
+    if (words[0] == "pattern") {
+        lastRow = -1;
+        return beginPattern(words, score, pattern, error);
+    }
+    if (words[0] == "end") {
+        error = pattern == nullptr ? "end without pattern" : "";
+        pattern = nullptr;
+        return error.empty();
+    }
+    if (pattern == nullptr) {
+        error = "row outside a pattern";
+        return false;
+    }
+    return parseRow(line, lastRow, score.channelCount, *pattern, error);
+}
+
+}  // namespace
+
 bool parsePatternText(std::string_view text, const std::string& file, Score& score,
                       std::string& error) {
     XmPattern* pattern = nullptr;
@@ -219,37 +274,7 @@ bool parsePatternText(std::string_view text, const std::string& file, Score& sco
     for (std::string raw; std::getline(lines, raw);) {
         ++lineNumber;
         std::string_view line = trim(stripComment(raw));
-        std::vector<std::string_view> words = splitWords(line);
-        if (line.empty()) {
-            continue;
-        }
-        if (words[0] == "pattern") {
-            int number = 0;
-            if (pattern != nullptr || words.size() < 2 || !parseDecimal(words[1], number) || number > 255) {
-                error = where(file, lineNumber) + (pattern ? "pattern without end" : "bad pattern number");
-                return false;
-            }
-            if (score.patterns.size() <= static_cast<size_t>(number)) {
-                score.patterns.resize(number + 1);
-            }
-            pattern = &score.patterns[number];
-            if (!pattern->cells.empty()) {
-                error = where(file, lineNumber) + "pattern " + std::to_string(number) + " defined twice";
-                return false;
-            }
-            pattern->rowCount = ROWS_PER_PATTERN;
-            pattern->cells.assign(ROWS_PER_PATTERN * score.channelCount, XmCell{});
-            lastRow = -1;
-        } else if (words[0] == "end") {
-            if (pattern == nullptr) {
-                error = where(file, lineNumber) + "end without pattern";
-                return false;
-            }
-            pattern = nullptr;
-        } else if (pattern == nullptr) {
-            error = where(file, lineNumber) + "row outside a pattern";
-            return false;
-        } else if (!parseRow(line, lastRow, score.channelCount, *pattern, error)) {
+        if (!line.empty() && !parsePatternLine(line, score, pattern, lastRow, error)) {
             error = where(file, lineNumber) + error;
             return false;
         }
@@ -261,42 +286,50 @@ bool parsePatternText(std::string_view text, const std::string& file, Score& sco
     return true;
 }
 
+namespace {
+
+// One "key value..." line of the header into the score.
+bool parseHeaderLine(std::string_view line, Score& score, std::vector<std::string>& files,
+                     std::string& error) {
+    std::vector<std::string_view> words = splitWords(line);
+    std::string_view key = words[0];
+    int value = 0;
+    bool numeric = words.size() == 2 && parseDecimal(words[1], value) && value <= 0xFFFF;
+    if (key == "name" && words.size() >= 2) {
+        score.name = std::string(trim(line.substr(4)));
+    } else if (key == "patterns") {
+        for (size_t i = 1; i < words.size(); ++i) files.emplace_back(words[i]);
+    } else if (key == "order") {
+        for (size_t i = 1; i < words.size(); ++i) {
+            if (!parseDecimal(words[i], value) || value > 255) {
+                error = "bad order entry '" + std::string(words[i]) + "'";
+                return false;
+            }
+            score.orders.push_back(static_cast<uint8_t>(value));
+        }
+    } else if (numeric && key == "channels" && value >= 1 && value <= 32) {
+        score.channelCount = static_cast<uint16_t>(value);
+    } else if (numeric && (key == "speed" || key == "bpm" || key == "restart")) {
+        uint16_t& field = key == "speed" ? score.speed : (key == "bpm" ? score.bpm : score.restart);
+        field = static_cast<uint16_t>(value);
+    } else {
+        error = "cannot read '" + std::string(line) + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool parseHeaderText(std::string_view text, const std::string& file, Score& score,
                      std::vector<std::string>& files, std::string& error) {
     int lineNumber = 0;
     std::istringstream lines{std::string(text)};
     for (std::string raw; std::getline(lines, raw);) {
         ++lineNumber;
-        std::vector<std::string_view> words = splitWords(trim(stripComment(raw)));
-        if (words.empty()) {
-            continue;
-        }
-        std::string_view key = words[0];
-        int value = 0;
-        bool numeric = words.size() == 2 && parseDecimal(words[1], value) && value <= 0xFFFF;
-        if (key == "name" && words.size() >= 2) {
-            std::string_view rest = trim(trim(stripComment(raw)).substr(4));
-            score.name = std::string(rest);
-        } else if (key == "patterns") {
-            for (size_t i = 1; i < words.size(); ++i) files.emplace_back(words[i]);
-        } else if (key == "order") {
-            for (size_t i = 1; i < words.size(); ++i) {
-                if (!parseDecimal(words[i], value) || value > 255) {
-                    error = where(file, lineNumber) + "bad order entry '" + std::string(words[i]) + "'";
-                    return false;
-                }
-                score.orders.push_back(static_cast<uint8_t>(value));
-            }
-        } else if (numeric && key == "channels" && value >= 1 && value <= 32) {
-            score.channelCount = static_cast<uint16_t>(value);
-        } else if (numeric && key == "speed") {
-            score.speed = static_cast<uint16_t>(value);
-        } else if (numeric && key == "bpm") {
-            score.bpm = static_cast<uint16_t>(value);
-        } else if (numeric && key == "restart") {
-            score.restart = static_cast<uint16_t>(value);
-        } else {
-            error = where(file, lineNumber) + "cannot read '" + std::string(trim(raw)) + "'";
+        std::string_view line = trim(stripComment(raw));
+        if (!line.empty() && !parseHeaderLine(line, score, files, error)) {
+            error = where(file, lineNumber) + error;
             return false;
         }
     }
