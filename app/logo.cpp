@@ -2,23 +2,23 @@
 
 #include <GL/gl.h>
 
-// The bars spell the letters V, O, r and n. x is mirrored on screen, so the
-// word reads from x = 0.55 (left) down to x = -0.05 (right). Vertical strokes
-// rise from y = 0 to 0.2; "rn" stands on an underline, and one shared bar
-// closes the bottoms of "VO".
+// The bars form a stepped "Z": a top bar, three steps down to the left and a
+// full-width bottom bar, with a grille of thin pillars filling the corner
+// above the steps. x is mirrored on screen, so x = 0.55 is the left edge and
+// x = -0.05 the right one. The pillars rise from the bottom bar to y = 0.2.
 const LogoBar logoBars[12] = {
-    {'A', 85, &TimelineState::growA, GrowAxis::x, 0.25f, -0.05f, -0.05f, -0.02f},  // underline of "rn"
-    {'B', 95, &TimelineState::growB, GrowAxis::y, 0.2f, 0.0f, -0.05f, -0.02f},     // n, right stroke
-    {'C', 110, &TimelineState::growC, GrowAxis::x, 0.1f, -0.05f, 0.17f, 0.2f},     // n, top
-    {'D', 115, &TimelineState::growDE, GrowAxis::y, 0.2f, 0.0f, 0.07f, 0.1f},      // n, left stroke
-    {'E', 150, &TimelineState::growDE, GrowAxis::x, 0.25f, 0.14f, 0.17f, 0.2f},    // r, arm
-    {'F', 160, &TimelineState::growFG, GrowAxis::y, 0.2f, 0.0f, 0.22f, 0.25f},     // r, stem
-    {'G', 170, &TimelineState::growFG, GrowAxis::y, 0.2f, 0.0f, 0.29f, 0.32f},     // O, right stroke
-    {'H', 185, &TimelineState::growH, GrowAxis::x, 0.4f, 0.29f, 0.17f, 0.2f},      // O, top
-    {'I', 190, &TimelineState::growIJ, GrowAxis::y, 0.2f, 0.0f, 0.37f, 0.4f},      // O, left stroke
-    {'J', 190, &TimelineState::growIJ, GrowAxis::y, 0.2f, 0.0f, 0.45f, 0.48f},     // V, right stroke
-    {'K', 190, &TimelineState::growK, GrowAxis::x, 0.55f, 0.29f, 0.0f, 0.03f},     // V and O, bottom
-    {'L', 205, &TimelineState::growL, GrowAxis::y, 0.2f, 0.0f, 0.52f, 0.55f},      // V, left stroke
+    {'A', 85, &TimelineState::growA, GrowAxis::x, 0.25f, -0.05f, 0.16f, 0.2f},    // top bar
+    {'B', 95, &TimelineState::growB, GrowAxis::y, 0.2f, -0.05f, 0.535f, 0.55f},   // grille, outermost
+    {'C', 110, &TimelineState::growC, GrowAxis::x, 0.1f, 0.0f, 0.11f, 0.16f},     // first step
+    {'D', 115, &TimelineState::growDE, GrowAxis::y, 0.2f, -0.05f, 0.495f, 0.51f}, // grille
+    {'E', 150, &TimelineState::growDE, GrowAxis::x, 0.25f, 0.1f, 0.06f, 0.11f},   // second step
+    {'F', 160, &TimelineState::growFG, GrowAxis::y, 0.2f, -0.05f, 0.455f, 0.47f}, // grille
+    {'G', 170, &TimelineState::growFG, GrowAxis::y, 0.2f, -0.05f, 0.415f, 0.43f}, // grille
+    {'H', 185, &TimelineState::growH, GrowAxis::x, 0.4f, 0.25f, 0.0f, 0.06f},     // third step
+    {'I', 190, &TimelineState::growIJ, GrowAxis::y, 0.2f, -0.05f, 0.375f, 0.39f}, // grille
+    {'J', 190, &TimelineState::growIJ, GrowAxis::y, 0.2f, -0.05f, 0.335f, 0.35f}, // grille
+    {'K', 190, &TimelineState::growK, GrowAxis::x, 0.55f, -0.05f, -0.05f, 0.0f},  // bottom bar
+    {'L', 205, &TimelineState::growL, GrowAxis::y, 0.2f, -0.05f, 0.295f, 0.31f},  // grille, innermost
 };
 
 namespace {
