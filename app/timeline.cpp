@@ -34,24 +34,25 @@ void placeScene(const TimelineState& state, Layer layer) {
 }
 
 // Step 3: s blades spread evenly about the centre, each adding to the spin.
+// The s turns add up to a whole turn, so the matrix is saved before them and
+// restored after: the scene goes on exactly where the whole turn would leave
+// it, without the rounding that s single-precision rotations pile up, and a
+// covered fan needs no matrix work at all, however many blades it has.
 void fanLayer(TimelineState& state, int step, Layer layer) {
     if (step == 0) {
         return;
     }
-    const float turn = float(360.0 / double(step));
     if (layer == Layer::drawn) {
+        const float turn = float(360.0 / double(step));
+        glPushMatrix();
         for (int i = 0; i < step; ++i) {
             glColor3f(0.0f, 1.0f, 0.6f);
             glRotatef(turn, 0.0f, 0.0f, 1.0f);
             drawFanShape();
             state.spin += 0.0001f;
         }
+        glPopMatrix();
         return;
-    }
-    if (layer == Layer::covered) {
-        for (int i = 0; i < step; ++i) {
-            glRotatef(turn, 0.0f, 0.0f, 1.0f);
-        }
     }
     state.spin = addRepeatedly(state.spin, 0.0001f, std::uint64_t(step));
 }

@@ -28,8 +28,9 @@ struct TimelineState {
 extern TimelineState timeline;
 
 // When true (the default), frames from step 336 on send no drawing for the
-// layers that the full-screen backdrop covers; their values and matrix
-// operations still change exactly as if they were drawn.
+// layers that the full-screen backdrop covers; their values, and the matrix
+// they leave for the layers drawn after them, are exactly as if they were
+// drawn.
 extern bool skipCoveredLayers;
 
 // Draws one frame of the timeline and advances it by one frame.

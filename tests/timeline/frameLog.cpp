@@ -127,12 +127,29 @@ std::vector<TextLine> FrameLog::lines() const {
 
 std::vector<GlCall> FrameLog::stateCalls() const {
     std::vector<GlCall> kept;
+    int depth = 0;
     for (const GlCall& call : calls) {
-        if (isMatrixOp(call.op) || call.op == GlOp::clearColor) {
+        if (call.op == GlOp::pushMatrix) {
+            ++depth;
+        } else if (call.op == GlOp::popMatrix) {
+            --depth;
+        } else if (depth == 0 && (isMatrixOp(call.op) || call.op == GlOp::clearColor)) {
             kept.push_back(call);
         }
     }
     return kept;
+}
+
+bool FrameLog::matrixStackBalanced() const {
+    int depth = 0;
+    for (const GlCall& call : calls) {
+        depth += call.op == GlOp::pushMatrix;
+        depth -= call.op == GlOp::popMatrix;
+        if (depth < 0) {
+            return false;
+        }
+    }
+    return depth == 0;
 }
 
 std::vector<GlCall> FrameLog::visibleTail() const {

@@ -42,9 +42,12 @@ struct FrameLog {
     std::optional<Colour> barColour() const;
     // The lines of text drawn.
     std::vector<TextLine> lines() const;
-    // Matrix operations and clear colours: the calls that change state for
-    // later drawing whether or not a layer is drawn.
+    // Matrix operations and clear colours that reach past the frame's own
+    // drawing: calls between a matrix push and its pop are left out, since
+    // the pop undoes them.
     std::vector<GlCall> stateCalls() const;
+    // Whether every matrix push has its pop.
+    bool matrixStackBalanced() const;
     // Everything from the last whole-screen rectangle on: what stays visible.
     std::vector<GlCall> visibleTail() const;
 };

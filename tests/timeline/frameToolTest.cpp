@@ -49,7 +49,12 @@ TEST(FrameTool, DrawsTheFirstFanBladeGreenOnBlack) {
     }
     const auto outDir = std::filesystem::temp_directory_path() / ("intro-frames-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outDir);
-    const std::string command = std::string(INTRO_FRAMES_PATH) + " " + outDir.string() + " 4 > /dev/null";
+    // The OpenGL driver, loaded and unloaded at run time, keeps allocations
+    // that a sanitizer build's leak check cannot attribute: it stays off for
+    // the tool's run (address and undefined-behaviour checks stay on).
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string command = "ASAN_OPTIONS='" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+                                ":detect_leaks=0' " + INTRO_FRAMES_PATH + " " + outDir.string() + " 4 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Image image;
     ASSERT_TRUE(readPng((outDir / "frame-00004.png").string(), image));

@@ -43,6 +43,14 @@ std::vector<FrameRow> sceneRows() {
         {4, "one blade from step 1", fanOf(1)},
         {8, "step 1 ends", fanOf(1)},
         {9, "two blades from step 2", fanOf(2)},
+        {14, "three blades a third of a turn apart, the turns undone after them",
+         [](const FrameLog& f) {
+             int thirds = 0;
+             for (const GlCall& c : f.calls) thirds += c.op == GlOp::rotate && c.f[0] == 120.0f;
+             EXPECT_EQ(thirds, 3);
+             EXPECT_TRUE(f.matrixStackBalanced());
+             for (const GlCall& c : f.stateCalls()) EXPECT_NE(c.f[0], 120.0f);
+         }},
         {3, "step 0 draws the 153 stripes only",
          [](const FrameLog& f) {
              int rects = 0;

@@ -13,6 +13,7 @@ struct FrameOutcome {
     TimelineState state;
     float textPhase;
     std::vector<GlCall> stateCalls;
+    bool balanced;
     std::vector<GlCall> visibleTail;
     std::array<float, 4> clearColour;
 };
@@ -35,7 +36,7 @@ std::vector<FrameOutcome> runFrames(int frames, Advance advance) {
         if (!clears.empty()) {
             clearColour = clears.back();
         }
-        outcomes.push_back({timeline, textPhase, log.stateCalls(), log.visibleTail(), clearColour});
+        outcomes.push_back({timeline, textPhase, log.stateCalls(), log.matrixStackBalanced(), log.visibleTail(), clearColour});
     }
     return outcomes;
 }
@@ -54,6 +55,7 @@ TEST_F(TimelineTest, SkippingCoveredLayersChangesNothingVisible) {
         ASSERT_TRUE(sameState(skipped[frame].state, want.state));
         ASSERT_EQ(skipping[frame].textPhase, want.textPhase);
         ASSERT_EQ(skipped[frame].textPhase, want.textPhase);
+        ASSERT_TRUE(want.balanced && skipping[frame].balanced && skipped[frame].balanced);
         ASSERT_TRUE(sameCalls(skipping[frame].stateCalls, want.stateCalls)) << "matrix operations or clear colours";
         ASSERT_TRUE(sameCalls(skipping[frame].visibleTail, want.visibleTail)) << "what the backdrop leaves visible";
         ASSERT_EQ(skipped[frame].clearColour, want.clearColour);
@@ -67,7 +69,7 @@ TEST_F(TimelineTest, SkippingSendsNoDrawingUnderTheBackdrop) {
         if (frame == 1679 || frame == 1704) {
             SCOPED_TRACE(testing::Message() << "frame " << frame);
             EXPECT_EQ(log.fanShapes(), 0);
-            EXPECT_EQ(log.rotations(), 1 + (2 * frame + 3) / 10) << "the fan's turns are kept";
+            EXPECT_EQ(log.rotations(), 1) << "only the spin: a covered fan needs no turns";
             EXPECT_EQ(log.backdrops().size(), 1u);
             EXPECT_EQ(log.cubes().size(), 10u);
             int rects = 0;
