@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 struct Song;
 
@@ -125,3 +126,11 @@ constexpr uint16_t FLAG_LINEAR_FREQUENCIES = 1;
 
 // The all-zero sample that stands in every empty slot; never released.
 extern Sample emptySample;
+
+// The reader takes every record zero-filled from calloc and freeSong releases
+// it with free, so the records must stay trivial: no constructors, no owning
+// members of class type.
+static_assert(std::is_trivial_v<NoteCell> && std::is_trivial_v<Pattern> &&
+                  std::is_trivial_v<EnvelopePoint> && std::is_trivial_v<Sample> &&
+                  std::is_trivial_v<Instrument> && std::is_trivial_v<Song>,
+              "song records are allocated zero-filled and released with free");

@@ -10,11 +10,16 @@
 //   pattern rows     0 -> one empty row
 //   envelope points  above 12 -> 12; sustain/loop points at or past the
 //                    count -> the last point
+//   early end        patterns and instruments that would begin at or past
+//                    the module's end are not read: the counts end before
+//                    them (played order entries naming such a pattern get
+//                    the 64 empty rows of a missing pattern)
 //   sample length    cut to the frames the module still holds
 //   sample loop      starting at/past the end -> no loop; reaching past the
 //                    end -> ends at the last frame
 #include <algorithm>
 
+#include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/xmReading.h"
 
@@ -40,6 +45,10 @@ void clampSongHeader(Song* song, XmReadState* state) {
     song->channelCount = std::clamp<int16_t>(song->channelCount, 1, MAX_CHANNELS);
     song->instrumentCount = std::max<int16_t>(song->instrumentCount, 0);
     if (song->defaultBpm < 1) song->defaultBpm = FALLBACK_BPM;
+}
+
+bool moduleEnded(ModuleStream* stream, const XmReadState* state) {
+    return streamTell(stream) >= state->streamSize;
 }
 
 int32_t clampRowCount(int32_t fileRowCount) { return std::max(fileRowCount, 1); }

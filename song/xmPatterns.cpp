@@ -79,10 +79,13 @@ bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     song->patternCount = std::max(song->usedPatternCount, state->storedPatternCount);
     song->patterns = static_cast<Pattern*>(allocateZeroed(song->patternCount, sizeof(Pattern)));
     if (song->patterns == nullptr) return song->patternCount == 0;
-    for (int32_t p = 0; p < state->storedPatternCount; ++p) {
-        if (!readStoredPattern(&song->patterns[p], song, stream, state)) return false;
+    int32_t storedCount = 0;
+    for (; storedCount < state->storedPatternCount; ++storedCount) {
+        if (moduleEnded(stream, state)) break;
+        if (!readStoredPattern(&song->patterns[storedCount], song, stream, state)) return false;
     }
-    for (int32_t p = state->storedPatternCount; p < song->usedPatternCount; ++p) {
+    song->patternCount = std::max(song->usedPatternCount, storedCount);
+    for (int32_t p = storedCount; p < song->usedPatternCount; ++p) {
         Pattern& pattern = song->patterns[p];
         pattern.rowCount = MISSING_PATTERN_ROWS;
         pattern.cells = static_cast<NoteCell*>(

@@ -55,6 +55,10 @@ bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state)
         static_cast<Instrument*>(allocateZeroed(song->instrumentCount, sizeof(Instrument)));
     if (song->instruments == nullptr) return false;
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
+        if (moduleEnded(stream, state)) {
+            song->instrumentCount = static_cast<int16_t>(i);
+            break;
+        }
         if (!readInstrument(&song->instruments[i], stream, state)) return false;
     }
     return true;

@@ -32,6 +32,8 @@ void skipBytes(ModuleStream* stream, int32_t count);
 // buffer is clamped here, and nowhere else.
 // Song settings, right after the header is read (before anything is allocated).
 void clampSongHeader(Song* song, XmReadState* state);
+// True when the stream stands at the module's end: nothing more is read.
+bool moduleEnded(ModuleStream* stream, const XmReadState* state);
 // The rows a stored pattern gets for the row count in its header.
 int32_t clampRowCount(int32_t fileRowCount);
 // Envelope point counts and the sustain and loop points.

@@ -81,11 +81,23 @@ TEST(ModuleFiles, RegressionFilesLoadSafelyOrAreRefused) {
     }
 }
 
-TEST(ModuleFiles, EmbeddedImageLoads) {
+TEST(ModuleFiles, EmbeddedImageLoadsWithTheIntroSongsFigures) {
     installMemorySource();
     SongPointer song(createSong());
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(songInvariantFault(song.get()), "");
+    EXPECT_EQ(song->songLength, 26);
+    EXPECT_EQ(song->restartPosition, 0);
+    EXPECT_EQ(song->channelCount, 4);
+    EXPECT_EQ(song->patternCount, 18);
+    EXPECT_EQ(song->flags & FLAG_LINEAR_FREQUENCIES, 0);
+    EXPECT_EQ(song->defaultSpeed, 3);
+    EXPECT_EQ(song->defaultBpm, 125);
+    ASSERT_EQ(song->instrumentCount, 8);
+    for (int p = 0; p < 18; ++p) EXPECT_EQ(song->patterns[p].rowCount, 64) << "pattern " << p;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(song->instruments[i].sampleCount, 1) << "instrument " << i + 1;
+    }
 }
 
 } // namespace

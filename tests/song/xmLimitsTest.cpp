@@ -153,12 +153,23 @@ const std::vector<LimitCase>& limitCases() {
         {"a huge sample length in a short module allocates only what is there", smallModule,
          [](Bytes& b, const XmModule& m) { patch32(b, sampleHeaderOffset(m, 0), 0xFFFFFFFF); },
          [](const Song& s) { EXPECT_EQ(s.instruments[0].samples[0]->length, 8u); }},
-        {"a module ending inside the patterns has empty cells and instruments", smallModule,
+        {"patterns and instruments past the end of the module are not read", smallModule,
+         [](Bytes& b, const XmModule&) {
+             b.resize(FIRST_PATTERN_AT);
+             patch16(b, PATTERNS_AT, 60000);
+             patch16(b, INSTRUMENTS_AT, 30000);
+         },
+         [](const Song& s) {
+             EXPECT_EQ(s.patternCount, 1);
+             EXPECT_EQ(s.patterns[0].rowCount, 64);  // played, so added as missing
+             EXPECT_EQ(s.instrumentCount, 0);
+         }},
+        {"a module ending inside the patterns keeps the cells it holds", smallModule,
          [](Bytes& b, const XmModule&) { b.resize(FIRST_PATTERN_AT + 9 + 3); },  // after the first cell
          [](const Song& s) {
              EXPECT_EQ(s.patterns[0].rowCount, 4);
              EXPECT_EQ(s.patterns[0].cells[0].note, 49);
-             EXPECT_EQ(s.instruments[0].sampleCount, 0);
+             EXPECT_EQ(s.instrumentCount, 0);
          }},
     };
     return cases;
