@@ -13,12 +13,17 @@ int textViewHeight = 0;
 
 namespace {
 
+// The "image" of the move-only bitmaps. A 0 x 0 bitmap reads no pixels, but
+// Mesa leaves a bitmap with a null image out of a display list altogether,
+// so the moves are given a valid pointer.
+const GLubyte noImage[1] = {0};
+
 // Compiles the list of glyph `index` under the name for `code`: a move to the
 // image's lower-left corner, then the image with the move back to the
 // baseline and on by the advance.
 void compileGlyph(int code, int index) {
     glNewList(fontListBase + GLuint(code), GL_COMPILE);
-    glBitmap(0, 0, 0.0f, 0.0f, float(glyphXOffset[index]), float(glyphYOffset[index]), nullptr);
+    glBitmap(0, 0, 0.0f, 0.0f, float(glyphXOffset[index]), float(glyphYOffset[index]), noImage);
     glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, 0.0f, 0.0f, float(glyphAdvance[index]),
              float(-glyphYOffset[index]), glyphBitmaps[index]);
     glEndList();

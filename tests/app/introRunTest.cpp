@@ -1,0 +1,245 @@
+// The intro binary end to end under the test runner's X display: its window,
+// its first frame, the ways out and its silence.
+// gtest before Xlib, whose None macro would clash with it.
+#include <gtest/gtest.h>
+
+#include "tests/app/x11Window.h"
+
+#include <GLFW/glfw3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int WIDTH = 1366;
+constexpr int HEIGHT = 768;
+
+std::string temporaryPath(const char* name) {
+    const char* directory = std::getenv("TMPDIR");
+    return std::string(directory != nullptr ? directory : "/tmp") + "/zym-" + name + "." + std::to_string(getpid());
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The intro as a child process: the current environment with `changes`
+// applied (an empty value removes the variable), stdout and stderr going to
+// one file, and the first-frame probe preloaded.
+class Intro {
+public:
+    explicit Intro(std::map<std::string, std::string> changes)
+        : outputPath(temporaryPath("output")), probePath(temporaryPath("probe")) {
+        std::remove(probePath.c_str());
+        changes.emplace("LD_PRELOAD", ZYM_PROBE_LIBRARY);
+        changes.emplace("ZYM_PROBE_PATH", probePath);
+        changes.emplace("SDL_AUDIODRIVER", "dummy");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        // Under the sanitizer build: the probe is preloaded ahead of the
+        // sanitizer runtime, and leak checking is left to the unit tests,
+        // since the GL driver leaves a few blocks behind after it has been
+        // unloaded by glfwTerminate (the intro's own memory lives to the exit).
+        changes.emplace("ASAN_OPTIONS",
+                        std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0:detect_leaks=0");
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string variable = *entry;
+            if (changes.count(variable.substr(0, variable.find('='))) == 0) {
+                variables.push_back(variable);
+            }
+        }
+        for (const auto& [name, value] : changes) {
+            if (!value.empty()) {
+                variables.push_back(name + "=" + value);
+            }
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables) {
+            environment.push_back(variable.data());
+        }
+        environment.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        char* arguments[] = {const_cast<char*>(ZYM_INTRO_PATH), nullptr};
+        if (posix_spawn(&pid, ZYM_INTRO_PATH, &actions, nullptr, arguments, environment.data()) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Intro() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::remove(outputPath.c_str());
+        std::remove(probePath.c_str());
+    }
+
+    // The exit status once the process has ended by itself within `limit`;
+    // -1 for a signal, nothing when it is still running.
+    std::optional<int> exitStatus(std::chrono::milliseconds limit) {
+        for (const auto end = Clock::now() + limit; pid > 0;) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() > end) {
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    std::string output() const { return readFile(outputPath); }
+    bool probeWritten() const { return std::ifstream(probePath).good(); }
+    const std::string& probe() const { return probePath; }
+    long processId() const { return long(pid); }
+
+private:
+    pid_t pid = -1;
+    std::string outputPath;
+    std::string probePath;
+};
+
+// What the probe saw at the first swap.
+struct FirstFrame {
+    int bits[6] = {}; // red, green, blue, alpha, depth, stencil
+    int width = 0;
+    int height = 0;
+    int cursorMode = 0;
+    double projection[16] = {};
+    std::string pixels;
+};
+
+// Waits for the probe file to hold a whole frame, then parses it.
+std::optional<FirstFrame> readFirstFrame(const std::string& path) {
+    const auto end = Clock::now() + 20s;
+    while (Clock::now() < end) {
+        const std::string data = readFile(path);
+        std::istringstream in(data);
+        FirstFrame frame;
+        for (int& value : frame.bits) {
+            in >> value;
+        }
+        in >> frame.width >> frame.height >> frame.cursorMode;
+        for (double& value : frame.projection) {
+            in >> value;
+        }
+        in.ignore(1 << 20, '\n');
+        const size_t header = in ? size_t(in.tellg()) : data.size();
+        if (in && frame.width > 0 && data.size() >= header + size_t(frame.width * frame.height * 3)) {
+            frame.pixels = data.substr(header, size_t(frame.width * frame.height * 3));
+            return frame;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+}
+
+// Waits up to 20 s for the window of `intro` to be mapped. Other tests may
+// run intros on the same display at the same time: the process id tells
+// them apart.
+FoundWindow waitForWindow(Display* display, const Intro& intro) {
+    const auto end = Clock::now() + 20s;
+    FoundWindow found;
+    while (found.id == 0 && Clock::now() < end) {
+        std::this_thread::sleep_for(20ms);
+        found = findWindow(display, "Zymbrantic Intro", intro.processId());
+    }
+    return found;
+}
+
+class IntroOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = openTestDisplay();
+        if (display == nullptr) {
+            GTEST_SKIP() << "no X display";
+        }
+    }
+    void TearDown() override {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    Display* display = nullptr;
+};
+
+// Without a usable display the intro ends at once with status 1: no word on
+// the terminal and no frame presented.
+TEST(IntroWithoutDisplay, ExitsWithOneSilentlyBeforeDrawing) {
+    const std::map<std::string, std::string> environments[] = {
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, // no display at all
+        {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}, // a display nobody serves
+    };
+    for (const auto& environment : environments) {
+        Intro intro(environment);
+        EXPECT_EQ(intro.exitStatus(20s), std::optional<int>(1)) << "DISPLAY=" << environment.at("DISPLAY");
+        EXPECT_EQ(intro.output(), "");
+        EXPECT_FALSE(intro.probeWritten());
+    }
+}
+
+TEST_F(IntroOnDisplay, OpensItsWindowShowsABlackFirstFrameAndEndsOnEscape) {
+    Intro intro({});
+    const FoundWindow window = waitForWindow(display, intro);
+    ASSERT_NE(window.id, 0u) << "no window titled \"Zymbrantic Intro\"";
+    EXPECT_EQ(window.width, WIDTH);
+    EXPECT_EQ(window.height, HEIGHT);
+
+    const auto frame = readFirstFrame(intro.probe());
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->bits[0], 5);
+    EXPECT_EQ(frame->bits[1], 6);
+    EXPECT_EQ(frame->bits[2], 5);
+    EXPECT_EQ(frame->bits[3], 0) << "no alpha";
+    EXPECT_EQ(frame->bits[4], 0) << "no depth buffer";
+    EXPECT_EQ(frame->bits[5], 0) << "no stencil buffer";
+    EXPECT_EQ(frame->width, WIDTH);
+    EXPECT_EQ(frame->height, HEIGHT);
+    EXPECT_EQ(frame->cursorMode, GLFW_CURSOR_HIDDEN);
+    EXPECT_NEAR(frame->projection[0], -2.0, 1e-6) << "x is mirrored";
+    EXPECT_NEAR(frame->projection[5], 1.0 / 0.2811127305030823, 1e-5);
+    EXPECT_EQ(frame->pixels.find_first_not_of('\0'), std::string::npos) << "the first frame is black";
+
+    sendEscape(display, window.id);
+    EXPECT_EQ(intro.exitStatus(20s), std::optional<int>(1));
+    EXPECT_EQ(intro.output(), "");
+}
+
+TEST_F(IntroOnDisplay, ACloseRequestEndsItLikeEscape) {
+    Intro intro({});
+    const FoundWindow window = waitForWindow(display, intro);
+    ASSERT_NE(window.id, 0u);
+    ASSERT_FALSE(intro.exitStatus(300ms).has_value()) << "it runs until asked to stop";
+    sendCloseRequest(display, window.id);
+    EXPECT_EQ(intro.exitStatus(20s), std::optional<int>(1));
+    EXPECT_EQ(intro.output(), "");
+}
+
+} // namespace

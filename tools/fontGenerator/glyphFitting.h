@@ -1,0 +1,30 @@
+// Renders one character with FreeType and fits it into a 32 x 26 glyph image
+// at the font's fixed metrics.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+
+constexpr int CELL_COLUMNS = 32;
+constexpr int CELL_ROWS = 26;
+// Ink may use columns 0..28 only.
+constexpr int INK_COLUMNS = 29;
+
+// A glyph image, rows top first, true = set.
+using GlyphCells = std::array<std::array<bool, CELL_COLUMNS>, CELL_ROWS>;
+
+// The fixed placement of one glyph.
+struct GlyphMetrics {
+    int code;
+    int xOffset;
+    int yOffset;
+    int advance;
+};
+
+// Renders `metrics.code` (ISO 8859-1) from `face` at `pixelSize` pixels per
+// em, narrowed or lowered where it would not fit, into `cells`: ink starts
+// at column 0, sits on the baseline at image row -yOffset (counted from the
+// bottom) and stays inside the advance. False when the font lacks the code.
+bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells);
