@@ -58,6 +58,15 @@ bool startAudioSubsystem() {
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
+// Stops the audio subsystem, and SDL as a whole when nothing else of it is in
+// use, which also lets go of what SDL set up on the side (its D-Bus link).
+void stopAudioSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) {
+        SDL_Quit();
+    }
+}
+
 }  // namespace
 
 // Opens the default output device, paused; SDL converts if the device wants
@@ -78,14 +87,14 @@ bool openSoundDevice(const SoundFormat& format) {
     SDL_AudioSpec granted = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, 0);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        stopAudioSubsystem();
         return false;
     }
     return true;
 }
 
 void setSoundDeviceBufferFrames(int32_t frames) {
-    bufferFrames = static_cast<Uint16>(frames < 16 ? 16 : frames > 8192 ? 8192 : frames);
+    bufferFrames = static_cast<Uint16>(frames < 1 ? 1 : frames > 8192 ? 8192 : frames);
 }
 
 void playSoundRing(const int16_t* ring, uint32_t bytes) {
@@ -124,7 +133,7 @@ void closeSoundDevice() {
     }
     SDL_CloseAudioDevice(device);
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    stopAudioSubsystem();
 }
 
 void lockSoundRing() {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Frames per device buffer for the next open (512 unless set; at least 16).
+// Frames per device buffer for the next open (512 unless set; at least 1).
 // SDL takes up to two buffer lengths to close a device, so tests that open
 // and close it many times ask for short buffers.
 void setSoundDeviceBufferFrames(int32_t frames);

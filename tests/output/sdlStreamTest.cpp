@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "audio/mixRate.h"
 #include "audio/outputStream.h"
 #include "audio/sdl/sdlSoundDevice.h"
 #include "audio/soundDevice.h"
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override {
         stopOutput(&song);
+        mixRate = 44100;
         setSoundDeviceBufferFrames(512);
         loadedSong = nullptr;
     }
@@ -49,9 +51,11 @@ int32_t cursorBlockNow() {
 }
 
 TEST_F(DummyDriverStream, AThousandStartsAndStops) {
-    // SDL needs up to two device buffers to close a device: short ones keep
-    // the thousand closes quick.
-    setSoundDeviceBufferFrames(16);
+    // Each start primes the whole ring and each close waits for up to two
+    // device buffers: a low rate and short buffers keep the thousand quick
+    // while every step of starting and stopping still runs.
+    mixRate = 4410;
+    setSoundDeviceBufferFrames(4);
     for (int cycle = 0; cycle < 1000; ++cycle) {
         ASSERT_TRUE(startOutput()) << "cycle " << cycle;
         ASSERT_TRUE(stopOutput(&song)) << "cycle " << cycle;
