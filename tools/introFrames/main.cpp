@@ -2,7 +2,8 @@
 // Renders the listed frame numbers of the intro's timeline through a real,
 // hidden 1366 x 768 OpenGL window and writes each as OUTDIR/frame-NNNNN.png.
 // Frames in between are advanced without drawing; the credit lines' 10 ms
-// pauses are skipped. Nothing else about the frames changes.
+// pauses are skipped. Nothing else about the frames changes. OUTDIR is
+// created when missing; each written file's path is printed.
 #include "tools/introFrames/pngFile.h"
 
 #include "app/credits.h"
@@ -17,6 +18,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +121,12 @@ int main(int argc, char** argv) {
             return 2;
         }
         frames.insert(frame);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "intro-frames: cannot create %s: %s\n", argv[1], error.message().c_str());
+        return 1;
     }
     GLFWwindow* window = openHiddenWindow();
     if (window == nullptr) {
