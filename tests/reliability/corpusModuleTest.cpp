@@ -1,0 +1,128 @@
+// Every module of the shared corpus, one test per module and behaviour: a
+// minute rendered through the output stream's block filler with nothing but
+// finite values in the float mix area; truncated copies that load or are
+// refused cleanly and then play; load/free cycles through both module sources
+// that leave nothing allocated.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "audio/mixRate.h"
+#include "audio/offlineRender.h"
+#include "audio/outputState.h"
+#include "song/fileSource.h"
+#include "tests/reliability/moduleFiles.h"
+#include "tests/support/songInvariants.h"
+#include "tests/support/songPlayer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZYM_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZYM_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef ZYM_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+struct SongRelease {
+    void operator()(Song* song) const { freeSong(song); }
+};
+using SongPointer = std::unique_ptr<Song, SongRelease>;
+
+// Ends the offline render however the test leaves.
+struct RenderGuard {
+    ~RenderGuard() { endOfflineRender(); }
+};
+
+constexpr int32_t RENDER_SECONDS = 60;
+constexpr int TRUNCATIONS_PER_MODULE = 10;
+constexpr int32_t TRUNCATED_PLAY_TICKS = 500;
+
+// The corpus modules, or one empty path that makes each test skip.
+std::vector<fs::path> corpusOrAbsent() {
+    std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
+    if (modules.empty()) modules.push_back(fs::path());
+    return modules;
+}
+
+class CorpusModule : public testing::TestWithParam<fs::path> {
+protected:
+    void SetUp() override {
+        if (GetParam().empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+        bytes = fileBytes(GetParam());
+        ASSERT_FALSE(bytes.empty()) << GetParam();
+    }
+    std::vector<uint8_t> bytes;
+};
+
+// A fixed seed per module, from its file name (FNV-1a), so that every run cuts
+// the same module at the same points.
+uint32_t seedOf(const fs::path& path) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : path.filename().string()) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+TEST_P(CorpusModule, RendersAMinuteWithOnlyFiniteMixValues) {
+    SongPointer song(loadBytes(bytes));
+    ASSERT_NE(song, nullptr);
+    ASSERT_TRUE(beginOfflineRender(song.get()));
+    RenderGuard guard;
+    const int32_t blockFrames = outputSizes.blockFrames;
+    const int32_t blocks = (RENDER_SECONDS * mixRate + blockFrames - 1) / blockFrames;
+    bool heardSomething = false;
+    for (int32_t b = 0; b < blocks; ++b) {
+        const int32_t block = fillIndex;
+        ASSERT_NE(renderNextBlock(nullptr), nullptr);
+        const float* span = mixArea + static_cast<size_t>(block) * blockFrames * 2;
+        const int64_t bad = firstNonFinite(span, 2 * static_cast<int64_t>(blockFrames));
+        ASSERT_EQ(bad, -1) << "value " << span[bad < 0 ? 0 : bad] << " in block " << b
+                           << " (order " << song->currentOrder << ", row " << song->currentRow << ")";
+        for (int32_t i = 0; i < 2 * blockFrames && !heardSomething; ++i) heardSomething = span[i] != 0.0f;
+    }
+    // The minute was mixed, not silence from a song that never started.
+    EXPECT_TRUE(heardSomething);
+}
+
+TEST_P(CorpusModule, TruncatedCopiesLoadOrAreRefusedCleanly) {
+    std::mt19937 random(seedOf(GetParam()));
+    for (int i = 0; i < TRUNCATIONS_PER_MODULE; ++i) {
+        const size_t size = random() % bytes.size();
+        SCOPED_TRACE(testing::Message() << "cut at " << size << " of " << bytes.size() << " bytes");
+        // An exact-size copy, so that any read past the cut is out of bounds.
+        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
+        SongPointer song(loadBytes(prefix));
+        if (size < 17) EXPECT_EQ(song, nullptr) << "accepted without a whole signature";
+        if (song == nullptr) continue;
+        ASSERT_EQ(songInvariantFault(song.get()), "");
+        ASSERT_EQ(playSongTicks(song.get(), TRUNCATED_PLAY_TICKS), "");
+    }
+}
+
+TEST_P(CorpusModule, LoadAndFreeCyclesLeakNothing) {
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        Song* fromMemory = loadBytes(bytes);
+        ASSERT_NE(fromMemory, nullptr);
+        EXPECT_EQ(playSongTicks(fromMemory, 50), "");
+        EXPECT_TRUE(freeSong(fromMemory));
+        ASSERT_TRUE(installFileSource(GetParam().c_str()));
+        Song* fromFile = createSong();
+        ASSERT_NE(fromFile, nullptr);
+        EXPECT_TRUE(freeSong(fromFile));
+    }
+#ifdef ZYM_LEAK_CHECKS
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "memory left allocated after freeSong";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModule, testing::ValuesIn(corpusOrAbsent()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                             return info.param.empty() ? std::string("absent") : testNameOf(info.param);
+                         });
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The regression files kept from fuzzing, one test each: every file loads
+// and plays 2,000 ticks exactly as the play fuzz target did when it found the
+// fault, or is refused; either way it is released without a leak.
+#include <gtest/gtest.h>
+
+#include "tests/reliability/moduleFiles.h"
+#include "tests/support/songInvariants.h"
+#include "tests/support/songPlayer.h"
+
+namespace {
+
+constexpr int32_t REPLAY_TICKS = 2000;
+
+std::vector<fs::path> regressionFilesOrNone() {
+    std::vector<fs::path> files = moduleFilesIn(ZYM_TEST_DATA);
+    if (files.empty()) files.push_back(fs::path());
+    return files;
+}
+
+class RegressionFile : public testing::TestWithParam<fs::path> {};
+
+TEST_P(RegressionFile, LoadsAndPlaysOrIsRefused) {
+    if (GetParam().empty()) GTEST_SKIP() << "no regression files in " << ZYM_TEST_DATA;
+    const std::vector<uint8_t> bytes = fileBytes(GetParam());
+    Song* song = loadBytes(bytes);
+    if (song == nullptr) return;
+    EXPECT_EQ(songInvariantFault(song), "");
+    EXPECT_EQ(playSongTicks(song, REPLAY_TICKS), "");
+    EXPECT_TRUE(freeSong(song));
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, RegressionFile, testing::ValuesIn(regressionFilesOrNone()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                             return info.param.empty() ? std::string("none") : testNameOf(info.param);
+                         });
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Tick-by-tick playback with a finiteness check on every mixed span.
+#include "tests/support/songPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "audio/mixRate.h"
+#include "audio/mixer.h"
+#include "audio/outputState.h"
+#include "engine/channel.h"
+#include "song/song.h"
+
+int64_t firstNonFinite(const float* values, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) return i;
+    }
+    return -1;
+}
+
+std::string playSongTicks(Song* song, int32_t ticks) {
+    setMixerRate(mixRate);
+    clearVoices();
+    startPlayback(song);
+    std::vector<float> span(2 * PLAY_FRAMES_PER_TICK_LIMIT);
+    for (int32_t tick = 0; tick < ticks; ++tick) {
+        song->tickFunction(song);
+        const int32_t frames = std::clamp(song->samplesPerTick, 0, PLAY_FRAMES_PER_TICK_LIMIT);
+        std::fill(span.begin(), span.end(), 0.0f);
+        mixVoices(span.data(), frames);
+        const int64_t bad = firstNonFinite(span.data(), 2 * static_cast<int64_t>(frames));
+        if (bad >= 0) {
+            return "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +
+                   " of tick " + std::to_string(tick);
+        }
+    }
+    return {};
+}

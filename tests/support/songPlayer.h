@@ -1,0 +1,24 @@
+// Plays a loaded song from its start through the tick driver and the mixer,
+// the way the block filler does, and watches the float mix for values that
+// are not finite. Shared by the play fuzz target and the tests that replay
+// real modules and regression files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Song;
+
+// Frames mixed per tick at most by playSongTicks. A song at a very slow tempo
+// (a tick of up to 110,250 frames) stays quick to play, every tick still runs
+// the sequencer, voice control and a mix of every voice, and a level ramp
+// (128 frames) runs on across two ticks.
+constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 64;
+
+// Resets voices and playback, then runs `ticks` ticks, each followed by a mix
+// of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT). An empty text when every
+// mixed value is finite, else what was found and at which tick.
+std::string playSongTicks(Song* song, int32_t ticks);
+
+// The first of `count` floats that is NaN or infinite, or -1 when none is.
+int64_t firstNonFinite(const float* values, int64_t count);
