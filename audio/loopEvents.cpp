@@ -21,12 +21,15 @@ void wrapForward(Voice* voice, const Sample& sample) {
 // Reflects the position at the loop end E (P = 2E - P - 1) and at the loop
 // start S (P = 2S - P - 1), alternating until it lies inside the loop. Two
 // reflections in a row move the position by twice the loop length, so runs of
-// them are applied at once.
+// them are applied at once. The work is done in 128 bits: for a loop near the
+// top of the 32-bit frame range, 2E and the positions between reflections do
+// not fit a signed 64-bit 32.32 value; the final position always does.
 void reflectPingPong(Voice* voice, const Sample& sample) {
-    const int64_t start = int64_t{sample.loopStart} * FRAME;
-    const int64_t length = int64_t{sample.loopLength} * FRAME;
-    const int64_t end = start + length;
-    int64_t position = voicePosition(*voice);
+    using Wide = __int128;
+    const Wide start = Wide{sample.loopStart} * FRAME;
+    const Wide length = Wide{sample.loopLength} * FRAME;
+    const Wide end = start + length;
+    Wide position = voicePosition(*voice);
     bool forward = voice->direction == 1;
     position = forward ? 2 * end - position - 1 : 2 * start - position - 1;
     forward = !forward;
@@ -47,7 +50,7 @@ void reflectPingPong(Voice* voice, const Sample& sample) {
             break;
         }
     }
-    setVoicePosition(voice, position);
+    setVoicePosition(voice, static_cast<int64_t>(position));
     voice->direction = forward ? 1 : 2;
 }
 

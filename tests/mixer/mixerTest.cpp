@@ -1,6 +1,7 @@
 // The mixer's behaviour on the cases that shape it: empty calls, voice ends,
 // loop wraps and reflections, level ramps, reads at the edges of the sample
 // data, and the 16-bit conversion.
+#include "audio/loopEvents.h"
 #include "audio/mixer.h"
 #include "audio/voice.h"
 #include "mixerFixture.h"
@@ -161,6 +162,41 @@ TEST_F(Mixer, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
     EXPECT_EQ(voices[0].direction, 1);
     EXPECT_GT(span[0], 99.99f);  // read between frames 99 and 100
     EXPECT_LE(span[0], 100.0f);
+}
+
+TEST_F(Mixer, PingPongReflectsNearTheTopOfThePositionRange) {
+    // A loop of frames 2^30 .. 2^31 - 1, as a sample of 2^31 - 1 frames can
+    // hold: twice its start or end no longer fits a signed 64-bit 32.32 value,
+    // so the reflections must not be computed as 2 x E - P - 1 directly. The
+    // event alone is checked; no frame is read.
+    int16_t frame = 0;
+    Sample sample{};
+    sample.data = &frame;
+    sample.length = 0x7FFFFFFF;
+    sample.loopStart = 0x40000000;
+    sample.loopLength = 0x3FFFFFFF;
+    sample.loopMode = LOOP_PINGPONG;
+    struct Case {
+        uint64_t position;
+        int32_t direction;
+        uint64_t reflected;
+        int32_t newDirection;
+    };
+    const uint64_t start = uint64_t{0x40000000} * ONE;
+    const uint64_t end = uint64_t{0x7FFFFFFF} * ONE;
+    const Case cases[] = {
+        {end + ONE / 4, 1, end - ONE / 4 - 1, 2},      // a quarter past the end
+        {start - ONE / 4, 2, start + ONE / 4 - 1, 1},  // a quarter before the start
+        {0, 2, 2 * (end - start), 2},                  // rewound: start, then end
+        {(uint64_t{1} << 63) + 7, 2, end - 3 * ONE + 7, 2},  // from the lowest position
+    };
+    for (const Case& c : cases) {
+        Voice voice = settledVoice(&sample, c.position, ONE, 255, 255);
+        voice.direction = c.direction;
+        ASSERT_TRUE(boundaryEvent(&voice, sample));
+        EXPECT_EQ(positionOf(voice), c.reflected) << std::hex << c.position;
+        EXPECT_EQ(voice.direction, c.newDirection) << std::hex << c.position;
+    }
 }
 
 TEST_F(Mixer, ReadsNeverReachBeforeTheSampleData) {

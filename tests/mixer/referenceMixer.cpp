@@ -60,15 +60,19 @@ bool endEvent(Voice& v, const Sample& s) {
         return true;
     }
     if (s.loopMode == 4 && loops) {
-        int64_t p = positionOf(v);
-        if (v.direction == 1) { p = 2 * end * ONE - p - 1; v.direction = 2; }
-        else { p = 2 * start * ONE - p - 1; v.direction = 1; }
+        // In 128 bits: twice a loop end near the top of the frame range does
+        // not fit 64 bits.
+        using Wide = __int128;
+        const Wide first = Wide{start} * ONE, last = Wide{end} * ONE;
+        Wide p = positionOf(v);
+        if (v.direction == 1) { p = 2 * last - p - 1; v.direction = 2; }
+        else { p = 2 * first - p - 1; v.direction = 1; }
         for (;;) {
-            if (v.direction != 1 && (p >> 32) < start) { p = 2 * start * ONE - p - 1; v.direction = 1; }
-            else if (v.direction == 1 && (p >> 32) >= end) { p = 2 * end * ONE - p - 1; v.direction = 2; }
+            if (v.direction != 1 && p < first) { p = 2 * first - p - 1; v.direction = 1; }
+            else if (v.direction == 1 && p >= last) { p = 2 * last - p - 1; v.direction = 2; }
             else break;
         }
-        store(v, p);
+        store(v, static_cast<int64_t>(p));
         return true;
     }
     v.sample = nullptr;
