@@ -206,4 +206,31 @@ TEST(TickEffects, PanningSlideStopsAtTheEnds) {
               (std::vector<int32_t>{3, 3, 3, 3, 3, 1, 0, 0}));
 }
 
+TEST(TickEffects, VolumeColumnVibratoAndPanningSlidesRepeatOnLaterTicks) {
+    auto pannings = [](const std::vector<Step>& steps) { return field(steps, [](const Channel& c) { return c.panning; }); };
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<int32_t> pannings;
+    };
+    const Case cases[] = {
+        // Dy/Ey move the panning by y on tick 0 and again on every later tick.
+        {{"C-4 01 D3"}, {125, 122, 119, 116}},
+        {{"C-4 01 E5"}, {133, 138, 143, 148}},
+        // Without limit on the later ticks: past 255 and below 0 (effect 8 runs after tick 0's slide).
+        {{"C-4 01 EF 8FA"}, {250, 265, 280, 295}},
+        {{"C-4 01 D8 804"}, {4, -4, -12, -20}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pannings(run(c.rows, 4, 4)), c.pannings) << c.rows[0];
+
+    // By sets the depth on tick 0 only; on later ticks it runs the vibrato at
+    // the stored speed and moves the position on, then effect 4 does the same
+    // again and its offset is the one that stays. Depth 15, speed 8; the
+    // positions (column, effect) per tick: (-, 0), (0, 8), (16, 24), (-32, -24).
+    std::vector<Step> steps = run({"C-4 01 BF 480"}, 4, 4);
+    EXPECT_EQ(periodOffsets(steps), (std::vector<int32_t>{0, -84, -84, 84}));
+    EXPECT_EQ(steps[3].state.channels[0].vibPos, -16);
+    // Alone, the column's vibrato starts on the second tick from position 0.
+    EXPECT_EQ(periodOffsets(run({"C-4 01 A8", "--- .. BF"}, 4, 8)), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, -84, -116}));
+}
+
 }  // namespace
