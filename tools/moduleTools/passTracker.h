@@ -1,0 +1,56 @@
+// The end-of-song rule shared by the tools. A pass ends when playback comes
+// back to a row it has already started in this pass from the same state:
+// the same order position and row, reached with the same pattern-loop
+// counters on every channel. That is what the wrap to the restart position
+// or a backwards jump into played ground does; a pattern loop revisits its
+// rows with other counters and so stays inside the pass.
+//
+// The tracker sits in the song's tickFunction, in front of the tick driver,
+// and counts frames the way the block filler does, so it knows the frame at
+// which the repeating row would begin. One tracker is active at a time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <unordered_set>
+
+struct Song;
+
+// A row start: order and row, and the pattern-loop counter of each channel
+// (4 bits each; 32 channels).
+struct RowState {
+    uint32_t position;   // order << 16 | row
+    uint64_t loopsLow;   // channels 0..15
+    uint64_t loopsHigh;  // channels 16..31
+    bool operator==(const RowState&) const = default;
+};
+
+struct RowStateHash {
+    size_t operator()(const RowState& state) const;
+};
+
+// Distinct row starts remembered per pass; past this many a pass keeps
+// playing until another limit ends it, so memory stays bounded.
+constexpr size_t MAX_REMEMBERED_ROWS = size_t(1) << 21;
+
+struct PassTracker {
+    void (*playTick)(Song* song);      // the song's own tick function
+    int32_t passesWanted;              // at least 1
+    int32_t passesDone;
+    int64_t nextTickFrame;             // the frame at which the next tick begins
+    std::atomic<int64_t> endFrame;     // frame where the last pass ends; -1 before
+    std::unordered_set<RowState, RowStateHash> visited;
+};
+
+// Puts tracker in front of the song's tick function for passes passes and
+// arms it for a song at its start (the first tick begins at frame 0).
+void trackPasses(Song* song, PassTracker* tracker, int32_t passes);
+
+// Gives the song its own tick function back.
+void stopTrackingPasses(Song* song, PassTracker* tracker);
+
+// The frame count of a render of at most limitFrames frames that stops where
+// the tracked song ends: runs the sequencer alone from the song's start
+// (no mixing) and puts the song back at its start values afterwards, fine
+// tunes included. The tracker must be installed.
+int64_t measureSongFrames(Song* song, PassTracker* tracker, int64_t limitFrames);
