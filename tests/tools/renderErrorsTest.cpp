@@ -1,0 +1,137 @@
+// xmrender's failures: each gives one line on stderr naming the file and the
+// reason, with status 2 for a wrong command line, 1 for bad input and 3 for
+// an output that cannot be written; no damaged module crashes it or hangs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/tools/toolModules.h"
+#include "tests/tools/toolRunner.h"
+
+namespace {
+
+const std::string XMRENDER = ZYM_XMRENDER;
+
+// True when text is exactly one line.
+bool oneLine(const std::string& text) {
+    return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+struct ErrorCase {
+    const char* name;
+    std::vector<std::string> args;  // "@x" is replaced by the scratch file x
+    int status;
+    const char* message;            // part of the line on stderr
+};
+
+class RenderErrors : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+
+    void SetUp() override {
+        writeFile(scratch.file("song.xm"), writeXm(toneModule({0}, 1)));
+        writeFile(scratch.file("song.wav"), writeXm(toneModule({0}, 1)));
+        writeFile(scratch.file("text.xm"), {'h', 'e', 'l', 'l', 'o', '\n'});
+        writeFile(scratch.file("empty.xm"), {});
+        XmModule crowded = toneModule({0}, 1);
+        crowded.instruments[0].samples.resize(17, crowded.instruments[0].samples[0]);
+        writeFile(scratch.file("crowded.xm"), writeXm(crowded));
+        std::vector<uint8_t> signature = writeXm(toneModule({0}, 1));
+        signature[0] = 'e';  // case counts
+        writeFile(scratch.file("lowercase.xm"), signature);
+    }
+
+    std::vector<std::string> resolve(const std::vector<std::string>& args) const {
+        std::vector<std::string> resolved;
+        for (const std::string& arg : args) resolved.push_back(arg[0] == '@' ? scratch.file(arg.substr(1)) : arg);
+        return resolved;
+    }
+};
+
+TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
+    const ErrorCase cases[] = {
+        // Bad input: the line names the file and the reason.
+        {"missing file", {"@missing.xm", "@out.wav"}, 1, "missing.xm: no such file or directory"},
+        {"directory", {"@", "@out.wav"}, 1, ": is a directory"},
+        {"text file", {"@text.xm", "@out.wav"}, 1, "text.xm: not an XM module"},
+        {"empty file", {"@empty.xm", "@out.wav"}, 1, "empty.xm: not an XM module"},
+        {"signature in lower case", {"@lowercase.xm", "@out.wav"}, 1, "lowercase.xm: not an XM module"},
+        {"17 samples in an instrument", {"@crowded.xm", "@out.wav"}, 1, "crowded.xm: the module is refused"},
+        {"info on a missing file", {"--info", "@missing.xm"}, 1, "missing.xm: no such file"},
+        // Wrong command line.
+        {"no arguments", {}, 2, "expected INPUT.xm and OUTPUT"},
+        {"no output", {"@song.xm"}, 2, "expected INPUT.xm and OUTPUT"},
+        {"three files", {"@song.xm", "@a.wav", "@b.wav"}, 2, "expected INPUT.xm and OUTPUT"},
+        {"unknown extension", {"@song.xm", "@out.mp3"}, 2, "OUTPUT must end in .wav or .flac"},
+        {"unknown option", {"@song.xm", "@out.wav", "--fast"}, 2, "unknown option '--fast'"},
+        {"zero seconds", {"@song.xm", "@out.wav", "--seconds", "0"}, 2, "--seconds needs a positive number"},
+        {"seconds not a number", {"@song.xm", "@out.wav", "--seconds=1x"}, 2, "--seconds needs a positive number"},
+        {"seconds past six hours", {"@song.xm", "@out.wav", "--seconds", "21601"}, 2, "at most 21600"},
+        {"seconds without value", {"@song.xm", "@out.wav", "--seconds"}, 2, "--seconds needs a value"},
+        {"zero loops", {"@song.xm", "@out.wav", "--loops", "0"}, 2, "--loops needs a whole number"},
+        {"fractional loops", {"@song.xm", "@out.wav", "--loops", "1.5"}, 2, "--loops needs a whole number"},
+        {"negative minutes", {"@song.xm", "@out.wav", "--max-minutes", "-1"}, 2, "--max-minutes needs a positive"},
+        {"info with two files", {"--info", "@song.xm", "@out.wav"}, 2, "--info takes exactly one"},
+        {"output over the input", {"@song.wav", "@song.wav"}, 2, "OUTPUT is the input file itself"},
+        // The output cannot be written.
+        {"output in a missing folder", {"@song.xm", "@nowhere/out.wav"}, 3, "nowhere/out.wav: "},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun run = runTool(XMRENDER, resolve(c.args));
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_TRUE(oneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("xmrender: ", 0), 0u) << run.err;
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_FALSE(fileExists(scratch.file("out.wav")));
+    }
+    EXPECT_EQ(readFile(scratch.file("song.wav")), writeXm(toneModule({0}, 1)));
+}
+
+TEST_F(RenderErrors, HelpGoesToStdoutWithStatusZero) {
+    ToolRun run = runTool(XMRENDER, {"--help"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.out.find("Usage: xmrender"), std::string::npos);
+    EXPECT_NE(run.out.find("pattern-loop counters"), std::string::npos);  // the end-of-song rule
+    EXPECT_TRUE(run.err.empty());
+}
+
+// Cuts and overwrites all over a small module: every result either renders
+// or is refused with status 1, and none crashes or hangs the tool.
+TEST_F(RenderErrors, DamagedModulesRenderOrAreRefused) {
+    XmModule module = toneModule({0, 1, 0}, 2, 8);
+    putEffect(&module, 1, 3, 0x0E, 0x62);
+    module.instruments[0].volumeEnvelope.points = {{0, 64}, {10, 0}};
+    module.instruments[0].volumeEnvelope.flags = 1;
+    const std::vector<uint8_t> intact = writeXm(module);
+    std::vector<std::vector<uint8_t>> damaged;
+    for (size_t length = 17; length < intact.size(); length += 23) {
+        damaged.emplace_back(intact.begin(), intact.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    // Header fields at their largest: song length, restart, channels,
+    // patterns, instruments, flags, speed, tempo; then a pattern's row count
+    // and a sample's length and loop.
+    for (size_t offset : {64, 66, 68, 70, 72, 76, 78, 336 + 5, 336 + 7}) {
+        std::vector<uint8_t> bytes = intact;
+        bytes[offset] = bytes[offset + 1] = 0xFF;
+        damaged.push_back(bytes);
+    }
+    for (size_t offset = 336; offset < intact.size(); offset += 37) {
+        std::vector<uint8_t> bytes = intact;
+        bytes[offset] ^= 0xA5;
+        damaged.push_back(bytes);
+    }
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE("damaged module " + std::to_string(i));
+        writeFile(scratch.file("damaged.xm"), damaged[i]);
+        ToolRun run = runTool(XMRENDER, {scratch.file("damaged.xm"), scratch.file("out.wav"), "--seconds", "2"});
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << run.exitStatus << run.err;
+        if (run.exitStatus == 1) {
+            EXPECT_TRUE(oneLine(run.err)) << run.err;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Runs a command-line tool as a child process and captures what it did:
+// exit status or signal, standard output and standard error. A temporary
+// folder per test holds the modules and outputs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exitStatus = -1;   // -1 when the tool died of a signal
+    int signal = 0;
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+// Runs program with args; stdin from stdinPath (default /dev/null). Waits for
+// it to end, killing it after timeoutSeconds so that a hang fails the test.
+ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
+                const std::string& stdinPath = "/dev/null", int timeoutSeconds = 30);
+
+// A fresh folder under the system's temporary folder, removed by the destructor.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder();
+    ~ScratchFolder();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// A tool on a pseudo terminal (standard input, output and error).
+struct TerminalRun {
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1;   // kept open by the test to read the terminal's settings
+};
+
+// Starts program on a new pseudo terminal; pid -1 on failure.
+TerminalRun startOnTerminal(const std::string& program, const std::vector<std::string>& args);
+// True when the terminal echoes and reads whole lines, as it did before.
+bool terminalInLineMode(const TerminalRun& run);
+// Waits up to timeoutSeconds until the terminal is in line mode or not.
+bool waitForTerminalMode(const TerminalRun& run, bool lineMode, double timeoutSeconds);
+// Waits for the tool to end (killing it after timeoutSeconds); gives exit
+// status and signal like runTool, and what it wrote to the terminal.
+ToolRun finishOnTerminal(TerminalRun* run, int timeoutSeconds = 10);
+// True while the tool has not ended.
+bool stillRunning(const TerminalRun& run);
