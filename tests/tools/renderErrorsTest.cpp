@@ -89,6 +89,14 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
     EXPECT_EQ(readFile(scratch.file("song.wav")), writeXm(toneModule({0}, 1)));
 }
 
+TEST_F(RenderErrors, RefusesToWriteAudioToATerminal) {
+    TerminalRun run = startOnTerminal(XMRENDER, {scratch.file("song.xm"), "-"});
+    ASSERT_GT(run.pid, 0);
+    ToolRun done = finishOnTerminal(&run);
+    EXPECT_EQ(done.exitStatus, 2);
+    EXPECT_NE(done.out.find("xmrender: standard output is a terminal"), std::string::npos) << done.out;
+}
+
 TEST_F(RenderErrors, HelpGoesToStdoutWithStatusZero) {
     ToolRun run = runTool(XMRENDER, {"--help"});
     EXPECT_EQ(run.exitStatus, 0);

@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         std::fputs(renderUsage(), stdout);
         return EXIT_DONE;
     }
+    if (!options.info && options.output == "-" && isatty(STDOUT_FILENO) == 1) {
+        return fail(EXIT_USAGE, "", "standard output is a terminal; redirect it or name an OUTPUT file");
+    }
     if (!options.info && sameFile(options.input, options.output)) {
         return fail(EXIT_USAGE, options.output, "OUTPUT is the input file itself");
     }

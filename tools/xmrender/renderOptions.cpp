@@ -48,16 +48,17 @@ bool optionValue(int argc, char** argv, int* index, const char* inlineValue, con
 
 // Applies one option with a value; false with a message when it is wrong.
 bool applyValueOption(const std::string& name, const char* value, RenderOptions* options, std::string* error) {
-    bool valid = true;
-    if (name == "--seconds") valid = parsePositive(value, MAX_RENDER_SECONDS, &options->seconds);
-    else if (name == "--max-minutes") valid = parsePositive(value, MAX_RENDER_SECONDS / 60.0, &options->maxMinutes);
-    else valid = parseCount(value, 1000000, &options->loops);
-    if (!valid) {
-        *error = name == "--loops" ? "--loops needs a whole number from 1 to 1000000, not '" + std::string(value) + "'"
-                                   : name + " needs a positive number of at most " +
-                                         (name == "--seconds" ? "21600" : "360") + ", not '" + value + "'";
+    std::string given = std::string(", not '") + value + "'";
+    if (name == "--loops") {
+        if (parseCount(value, 1000000, &options->loops)) return true;
+        *error = "--loops needs a whole number from 1 to 1000000" + given;
+        return false;
     }
-    return valid;
+    bool seconds = name == "--seconds";
+    double maximum = seconds ? MAX_RENDER_SECONDS : MAX_RENDER_SECONDS / 60.0;
+    if (parsePositive(value, maximum, seconds ? &options->seconds : &options->maxMinutes)) return true;
+    *error = name + " needs a positive number of at most " + std::to_string(static_cast<int>(maximum)) + given;
+    return false;
 }
 
 // Applies one argument that starts with "--"; false with a message.
@@ -108,7 +109,7 @@ bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::stri
         std::string argument = argv[i];
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (argument == "-h")) {
+        } else if (!optionsEnded && argument == "-h") {
             options->help = true;
         } else if (!optionsEnded && argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
             if (!applyOption(argc, argv, &i, options, error)) return false;
@@ -140,7 +141,8 @@ const char* renderUsage() {
            "Renders an Extended Module (XM) at 44,100 Hz, 16-bit stereo, into OUTPUT:\n"
            "a WAV file (.wav), a FLAC file (.flac), or - for WAV on standard output.\n"
            "\n"
-           "  --seconds S      stop after S seconds (exactly S x 44,100 frames)\n"
+           "  --seconds S      stop after S seconds: exactly S x 44,100 frames, rounded\n"
+           "                   to the nearest frame\n"
            "  --loops N        stop after N passes through the song (default 1)\n"
            "  --max-minutes M  bound on a song that never repeats (default 30;\n"
            "                   --seconds alone replaces it)\n"

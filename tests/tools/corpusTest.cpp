@@ -1,0 +1,42 @@
+// Every real module of the corpus (when it is present): xmrender prints its
+// figures and renders its first two seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/tools/toolModules.h"
+#include "tests/tools/toolRunner.h"
+
+namespace {
+
+const std::string XMRENDER = ZYM_XMRENDER;
+
+std::vector<std::string> corpusModules() {
+    std::vector<std::string> modules;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(ZYM_XM_CORPUS, error)) {
+        if (entry.path().extension() == ".xm") modules.push_back(entry.path().string());
+    }
+    std::sort(modules.begin(), modules.end());
+    return modules;
+}
+
+TEST(RenderCorpus, EveryModuleRendersAndShowsItsFigures) {
+    std::vector<std::string> modules = corpusModules();
+    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    ScratchFolder scratch;
+    for (const std::string& module : modules) {
+        SCOPED_TRACE(module);
+        ToolRun info = runTool(XMRENDER, {"--info", module});
+        EXPECT_EQ(info.exitStatus, 0) << info.err;
+        EXPECT_NE(info.out.find("BPM:"), std::string::npos);
+        ToolRun render = runTool(XMRENDER, {module, scratch.file("out.flac"), "--seconds", "2"});
+        ASSERT_EQ(render.exitStatus, 0) << render.err;
+        AudioFile audio = readAudio(scratch.file("out.flac"));
+        EXPECT_GT(audio.frames, 0);
+        EXPECT_LE(audio.frames, 2 * 44100);  // a song shorter than that ends first
+    }
+}
+
+}  // namespace
