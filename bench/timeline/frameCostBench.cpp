@@ -11,7 +11,9 @@
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,29 +27,48 @@ void advanceTo(int step) {
     }
 }
 
-// One frame per iteration, cycling through the five frames of the step, so
-// that the time is the step's mean frame cost (the cubes move from frame to
-// frame, and with them the area they fill).
+// Each iteration draws the first `frames` frames from the start of the step
+// (cleared, drawn and finished one by one, then the state is put back);
+// per_frame is the mean time per frame. Five frames are the step itself. 942
+// frames span three rises and falls of the second cube group at step 1,500
+// and about three and a half at step 150,000: its distance, and with it the
+// area it fills, follows the sine of the wobble, so steps are compared over
+// whole cycles of it.
 void drawFrameAtStep(benchmark::State& state) {
     const int step = int(state.range(0));
+    const int frames = int(state.range(1));
     advanceTo(step);
     const TimelineState start = timeline;
     const float startPhase = textPhase;
-    int frameInStep = 0;
     for (auto _ : state) {
-        if (frameInStep == 0) {
-            timeline = start;
-            textPhase = startPhase;
+        timeline = start;
+        textPhase = startPhase;
+        for (int frame = 0; frame < frames; ++frame) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawFrame();
+            glFinish();
         }
-        frameInStep = (frameInStep + 1) % 5;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawFrame();
-        glFinish();
     }
-    state.counters["step"] = double(step);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(drawFrameAtStep)->Arg(300)->Arg(1500)->Arg(15000)->Arg(150000)->Unit(benchmark::kMillisecond)->UseRealTime();
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(drawFrameAtStep)
+    ->ArgNames({"step", "frames"})
+    ->Args({300, 5})
+    ->Args({1500, 5})
+    ->Args({15000, 5})
+    ->Args({150000, 5})
+    ->Args({1500, 942})
+    ->Args({15000, 942})
+    ->Args({150000, 942})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // A hidden window with the intro's pixel format, font and projection.
 GLFWwindow* openHiddenWindow() {
