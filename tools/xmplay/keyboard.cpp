@@ -15,6 +15,9 @@ constexpr unsigned char ESCAPE = 27;
 
 struct termios savedTerminal;
 volatile sig_atomic_t keyModeOn = 0;
+// Raised by enterKeyMode, lowered for good by leaveKeyMode: a resumed player
+// takes the keys again only while it still plays.
+volatile sig_atomic_t keyModeWanted = 0;
 volatile sig_atomic_t pendingStop = 0;
 bool inputEnded = false;
 
@@ -55,7 +58,7 @@ void onSuspend(int) {
 // Back in the foreground: key mode again.
 void onContinue(int) {
     ::signal(SIGTSTP, onSuspend);
-    applyKeyMode();
+    if (keyModeWanted) applyKeyMode();
 }
 
 // Installs handler for signal with restarting system calls.
@@ -76,11 +79,15 @@ bool enterKeyMode() {
     handle(SIGTSTP, onSuspend);
     handle(SIGCONT, onContinue);
     std::atexit(leaveKeyMode);
+    keyModeWanted = 1;
     applyKeyMode();
     return keyModeOn != 0;
 }
 
-void leaveKeyMode() { restoreTerminal(); }
+void leaveKeyMode() {
+    keyModeWanted = 0;
+    restoreTerminal();
+}
 
 // Reads what is waiting; an Escape followed by more bytes is a cursor or
 // function key and is ignored.
