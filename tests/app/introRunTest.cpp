@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/x11Window.h"
+#include "tests/support/childProcess.h"
 
 #include <GLFW/glfw3.h>
 
@@ -24,7 +25,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -62,32 +62,7 @@ public:
         // unloaded by glfwTerminate (the intro's own memory lives to the exit).
         changes.emplace("ASAN_OPTIONS",
                         std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0:detect_leaks=0");
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string variable = *entry;
-            if (changes.count(variable.substr(0, variable.find('='))) == 0) {
-                variables.push_back(variable);
-            }
-        }
-        for (const auto& [name, value] : changes) {
-            if (!value.empty()) {
-                variables.push_back(name + "=" + value);
-            }
-        }
-        std::vector<char*> environment;
-        for (std::string& variable : variables) {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        char* arguments[] = {const_cast<char*>(ZYM_INTRO_PATH), nullptr};
-        if (posix_spawn(&pid, ZYM_INTRO_PATH, &actions, nullptr, arguments, environment.data()) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        pid = spawnWithEnvironment(ZYM_INTRO_PATH, changes, outputPath);
     }
     ~Intro() {
         if (pid > 0) {

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "audio/offlineRender.h"
+#include "tests/support/childProcess.h"
 #include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
 
-extern char** environ;
 
 namespace {
 
@@ -53,33 +53,7 @@ size_t fileSize(const std::string& path) {
 class RunningIntro {
 public:
     RunningIntro(const std::map<std::string, std::string>& changes, const std::string& outputPath) {
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            std::string variable = *entry;
-            if (changes.count(variable.substr(0, variable.find('='))) == 0) {
-                variables.push_back(variable);
-            }
-        }
-        for (const auto& [name, value] : changes) {
-            if (!value.empty()) {
-                variables.push_back(name + "=" + value);
-            }
-        }
-        std::vector<char*> environment;
-        for (std::string& variable : variables) {
-            environment.push_back(variable.data());
-        }
-        environment.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        char* arguments[] = {const_cast<char*>(ZYM_INTRO_PATH), nullptr};
-        if (posix_spawn(&pid, ZYM_INTRO_PATH, &actions, nullptr, arguments, environment.data()) != 0) {
-            pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        pid = spawnWithEnvironment(ZYM_INTRO_PATH, changes, outputPath);
     }
     ~RunningIntro() { stop(); }
 
