@@ -16,23 +16,10 @@ GLFWwindow* introWindow = nullptr;
 // Swallows the window library's error reports: the intro prints nothing.
 void ignoreGlfwError(int, const char*) {}
 
-// Asks for a double-buffered 5-6-5 colour buffer with no alpha, depth or
-// stencil, in a legacy context that offers the fixed-function pipeline.
-void requestFramebuffer() {
-    glfwDefaultWindowHints();
-    glfwWindowHint(GLFW_RED_BITS, INTRO_RED_BITS);
-    glfwWindowHint(GLFW_GREEN_BITS, INTRO_GREEN_BITS);
-    glfwWindowHint(GLFW_BLUE_BITS, INTRO_BLUE_BITS);
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
-}
-
 // Creates the full-screen window on the primary monitor with a current
 // context presenting once per display refresh; false when that fails.
 bool createFullScreenWindow() {
-    requestFramebuffer();
+    requestIntroFramebuffer();
     introWindow = glfwCreateWindow(INTRO_WIDTH, INTRO_HEIGHT, "", glfwGetPrimaryMonitor(), nullptr);
     if (introWindow == nullptr) {
         return false;
@@ -74,4 +61,15 @@ void presentFrame() {
 void fatalExit(int status) {
     glfwTerminate();
     std::exit(status);
+}
+
+void requestIntroFramebuffer() {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_RED_BITS, INTRO_RED_BITS);
+    glfwWindowHint(GLFW_GREEN_BITS, INTRO_GREEN_BITS);
+    glfwWindowHint(GLFW_BLUE_BITS, INTRO_BLUE_BITS);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
 }

@@ -12,6 +12,10 @@ constexpr int INTRO_BLUE_BITS = 5;
 // The window title.
 extern const char* const introTitle;
 
+// Asks the window library for the intro's framebuffer: double-buffered 5-6-5
+// colour with no alpha, depth or stencil, for the next window created.
+void requestIntroFramebuffer();
+
 // Opens the full-screen window with a current OpenGL context, sets the title,
 // hides the pointer, builds the font and sets the mirrored projection; on any
 // failure ends the process through fatalExit(1).

@@ -3,8 +3,7 @@
 // The fan gains a blade per step; from step 336 on the backdrop hides it, so
 // the cost should stay flat however long the intro has run.
 #include "app/credits.h"
-#include "app/font.h"
-#include "app/projection.h"
+#include "app/hiddenWindow.h"
 #include "app/timeline.h"
 #include "app/window.h"
 
@@ -70,32 +69,11 @@ BENCHMARK(drawFrameAtStep)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);
 
-// A hidden window with the intro's pixel format, font and projection.
-GLFWwindow* openHiddenWindow() {
-    if (glfwInit() != GLFW_TRUE) {
-        return nullptr;
-    }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, INTRO_RED_BITS);
-    glfwWindowHint(GLFW_GREEN_BITS, INTRO_GREEN_BITS);
-    glfwWindowHint(GLFW_BLUE_BITS, INTRO_BLUE_BITS);
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    GLFWwindow* window = glfwCreateWindow(INTRO_WIDTH, INTRO_HEIGHT, "frame cost", nullptr, nullptr);
-    if (window != nullptr) {
-        glfwMakeContextCurrent(window);
-        buildFont();
-        setMirroredProjection();
-    }
-    return window;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GLFWwindow* window = openHiddenWindow();
+    GLFWwindow* window = openHiddenIntroWindow("frame cost");
     if (window == nullptr) {
         std::fprintf(stderr, "frame-cost benchmark: cannot open an OpenGL window (is DISPLAY set?)\n");
         glfwTerminate();

@@ -7,8 +7,7 @@
 #include "tools/introFrames/pngFile.h"
 
 #include "app/credits.h"
-#include "app/font.h"
-#include "app/projection.h"
+#include "app/hiddenWindow.h"
 #include "app/timeline.h"
 #include "app/window.h"
 
@@ -33,40 +32,6 @@ bool parseFrame(const char* text, long& frame) {
     const char* end = text + std::strlen(text);
     const auto [rest, error] = std::from_chars(text, end, frame);
     return error == std::errc() && rest == end && text != end && frame >= 0 && frame <= 99'999'999;
-}
-
-// Opens the hidden window with the intro's pixel format and projection.
-GLFWwindow* openHiddenWindow() {
-    if (glfwInit() != GLFW_TRUE) {
-        return nullptr;
-    }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_RED_BITS, INTRO_RED_BITS);
-    glfwWindowHint(GLFW_GREEN_BITS, INTRO_GREEN_BITS);
-    glfwWindowHint(GLFW_BLUE_BITS, INTRO_BLUE_BITS);
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);
-    glfwWindowHint(GLFW_DEPTH_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    GLFWwindow* window = glfwCreateWindow(width, height, "intro-frames", nullptr, nullptr);
-    if (window == nullptr) {
-        return nullptr;
-    }
-    glfwMakeContextCurrent(window);
-    int drawableWidth = 0;
-    int drawableHeight = 0;
-    glfwGetFramebufferSize(window, &drawableWidth, &drawableHeight);
-    if (drawableWidth != width || drawableHeight != height) {
-        glfwDestroyWindow(window);
-        return nullptr;
-    }
-    return window;
-}
-
-// The intro's set-up after the window: the font, then the mirrored frustum.
-void prepareScene() {
-    buildFont();
-    setMirroredProjection();
 }
 
 // Reads the back buffer, top row first.
@@ -128,14 +93,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "intro-frames: cannot create %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
-    GLFWwindow* window = openHiddenWindow();
+    GLFWwindow* window = openHiddenIntroWindow("intro-frames");
     if (window == nullptr) {
         std::fprintf(stderr, "intro-frames: cannot open a %d x %d OpenGL window\n", width, height);
         glfwTerminate();
         return 1;
     }
     creditPauseEnabled = false;
-    prepareScene();
     const bool written = renderFrames(argv[1], frames);
     glfwDestroyWindow(window);
     glfwTerminate();
