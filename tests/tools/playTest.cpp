@@ -2,6 +2,7 @@
 // the keys on a terminal, which must get its settings back on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +14,11 @@
 namespace {
 
 const std::string XMPLAY = ZYM_XMPLAY;
+
+// SDL opens the session bus when a display is set, and with no bus running
+// the bus library loses a buffer: a sanitizer build of the player would
+// report it as a leak of its own. The player inherits this setting.
+const bool leakSuppressionsSet = setenv("LSAN_OPTIONS", "suppressions=" ZYM_LSAN_SUPPRESSIONS ":print_suppressions=0", 0) == 0;
 
 class Play : public ::testing::Test {
 protected:
