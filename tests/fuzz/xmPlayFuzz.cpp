@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a module and, when the load succeeds, plays and
-// mixes 2,000 ticks from the song's start: no crash, no undefined behaviour,
-// no leak, no value in the mix that is not finite, and no input that takes
-// longer than the fuzzer's time limit.
+// mixes 2,000 ticks from the song's start, then renders a few blocks through
+// the block filler: no crash, no undefined behaviour, no leak, no value in
+// the mix that is not finite, and no input that takes longer than the
+// fuzzer's time limit.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr int32_t FUZZ_PLAY_TICKS = 2000;
+// Then a few blocks through the output stream's block filler, from the start.
+constexpr int32_t FUZZ_RENDER_BLOCKS = 8;
 
 }  // namespace
 
@@ -22,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     installMemorySourceOver(data, static_cast<int32_t>(size));
     Song* song = createSong();
     if (song == nullptr) return 0;
-    const std::string fault = playSongTicks(song, FUZZ_PLAY_TICKS);
+    std::string fault = playSongTicks(song, FUZZ_PLAY_TICKS);
+    if (fault.empty()) fault = renderSongBlocks(song, FUZZ_RENDER_BLOCKS, nullptr);
     if (!fault.empty()) {
-        std::fprintf(stderr, "the mix holds a value that is not finite: %s\n", fault.c_str());
+        std::fprintf(stderr, "playback fault: %s\n", fault.c_str());
         std::abort();
     }
     freeSong(song);

@@ -9,7 +9,6 @@
 #include <random>
 
 #include "audio/mixRate.h"
-#include "audio/offlineRender.h"
 #include "audio/outputState.h"
 #include "song/fileSource.h"
 #include "tests/reliability/moduleFiles.h"
@@ -33,11 +32,6 @@ struct SongRelease {
     void operator()(Song* song) const { freeSong(song); }
 };
 using SongPointer = std::unique_ptr<Song, SongRelease>;
-
-// Ends the offline render however the test leaves.
-struct RenderGuard {
-    ~RenderGuard() { endOfflineRender(); }
-};
 
 constexpr int32_t RENDER_SECONDS = 60;
 constexpr int TRUNCATIONS_PER_MODULE = 10;
@@ -71,22 +65,13 @@ uint32_t seedOf(const fs::path& path) {
 TEST_P(CorpusModule, RendersAMinuteWithOnlyFiniteMixValues) {
     SongPointer song(loadBytes(bytes));
     ASSERT_NE(song, nullptr);
-    ASSERT_TRUE(beginOfflineRender(song.get()));
-    RenderGuard guard;
+    computeOutputSizes();
     const int32_t blockFrames = outputSizes.blockFrames;
     const int32_t blocks = (RENDER_SECONDS * mixRate + blockFrames - 1) / blockFrames;
-    bool heardSomething = false;
-    for (int32_t b = 0; b < blocks; ++b) {
-        const int32_t block = fillIndex;
-        ASSERT_NE(renderNextBlock(nullptr), nullptr);
-        const float* span = mixArea + static_cast<size_t>(block) * blockFrames * 2;
-        const int64_t bad = firstNonFinite(span, 2 * static_cast<int64_t>(blockFrames));
-        ASSERT_EQ(bad, -1) << "value " << span[bad < 0 ? 0 : bad] << " in block " << b
-                           << " (order " << song->currentOrder << ", row " << song->currentRow << ")";
-        for (int32_t i = 0; i < 2 * blockFrames && !heardSomething; ++i) heardSomething = span[i] != 0.0f;
-    }
+    bool audible = false;
+    EXPECT_EQ(renderSongBlocks(song.get(), blocks, &audible), "");
     // The minute was mixed, not silence from a song that never started.
-    EXPECT_TRUE(heardSomething);
+    EXPECT_TRUE(audible);
 }
 
 TEST_P(CorpusModule, TruncatedCopiesLoadOrAreRefusedCleanly) {
@@ -97,7 +82,9 @@ TEST_P(CorpusModule, TruncatedCopiesLoadOrAreRefusedCleanly) {
         // An exact-size copy, so that any read past the cut is out of bounds.
         const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
         SongPointer song(loadBytes(prefix));
-        if (size < 17) EXPECT_EQ(song, nullptr) << "accepted without a whole signature";
+        if (size < 17) {
+            EXPECT_EQ(song, nullptr) << "accepted without a whole signature";
+        }
         if (song == nullptr) continue;
         ASSERT_EQ(songInvariantFault(song.get()), "");
         ASSERT_EQ(playSongTicks(song.get(), TRUNCATED_PLAY_TICKS), "");

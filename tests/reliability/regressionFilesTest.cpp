@@ -1,6 +1,6 @@
 // The regression files kept from fuzzing, one test each: every file loads
-// and plays 2,000 ticks exactly as the play fuzz target did when it found the
-// fault, or is refused; either way it is released without a leak.
+// and plays 2,000 ticks and 8 blocks exactly as the play fuzz target did when
+// it found the fault, or is refused; either way it is released without a leak.
 #include <gtest/gtest.h>
 
 #include "tests/reliability/moduleFiles.h"
@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int32_t REPLAY_TICKS = 2000;
+constexpr int32_t REPLAY_BLOCKS = 8;
 
 std::vector<fs::path> regressionFilesOrNone() {
     std::vector<fs::path> files = moduleFilesIn(ZYM_TEST_DATA);
@@ -26,6 +27,7 @@ TEST_P(RegressionFile, LoadsAndPlaysOrIsRefused) {
     if (song == nullptr) return;
     EXPECT_EQ(songInvariantFault(song), "");
     EXPECT_EQ(playSongTicks(song, REPLAY_TICKS), "");
+    EXPECT_EQ(renderSongBlocks(song, REPLAY_BLOCKS, nullptr), "");
     EXPECT_TRUE(freeSong(song));
 }
 

@@ -1,4 +1,5 @@
-// Tick-by-tick playback with a finiteness check on every mixed span.
+// Playback tick by tick and block by block, with a finiteness check on every
+// mixed span.
 #include "tests/support/songPlayer.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "audio/mixRate.h"
 #include "audio/mixer.h"
+#include "audio/offlineRender.h"
 #include "audio/outputState.h"
 #include "engine/channel.h"
 #include "song/song.h"
@@ -35,4 +37,25 @@ std::string playSongTicks(Song* song, int32_t ticks) {
         }
     }
     return {};
+}
+
+std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
+    if (audible != nullptr) *audible = false;
+    if (!beginOfflineRender(song)) return "the offline render did not begin";
+    const int64_t floats = 2 * static_cast<int64_t>(outputSizes.blockFrames);
+    std::string fault;
+    for (int32_t b = 0; b < blocks && fault.empty(); ++b) {
+        const int32_t block = fillIndex;
+        renderNextBlock(nullptr);
+        const float* span = mixArea + block * floats;
+        const int64_t bad = firstNonFinite(span, floats);
+        if (bad >= 0) {
+            fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +
+                    " of block " + std::to_string(b) + " (order " + std::to_string(song->currentOrder) +
+                    ", row " + std::to_string(song->currentRow) + ")";
+        }
+        for (int64_t i = 0; audible != nullptr && !*audible && i < floats; ++i) *audible = span[i] != 0.0f;
+    }
+    endOfflineRender();
+    return fault;
 }

@@ -1,5 +1,5 @@
 // Plays a loaded song from its start through the tick driver and the mixer,
-// the way the block filler does, and watches the float mix for values that
+// tick by tick or through the block filler, and watches the float mix for values that
 // are not finite. Shared by the play fuzz target and the tests that replay
 // real modules and regression files.
 #pragma once
@@ -19,6 +19,12 @@ constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 64;
 // of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT). An empty text when every
 // mixed value is finite, else what was found and at which tick.
 std::string playSongTicks(Song* song, int32_t ticks);
+
+// Renders `blocks` blocks from the song's start through the offline renderer,
+// that is the output stream's block filler, and checks the float mix area of
+// every block. An empty text when every mixed value is finite, else what was
+// found and where; *audible (when not null) tells whether any was not zero.
+std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible);
 
 // The first of `count` floats that is NaN or infinite, or -1 when none is.
 int64_t firstNonFinite(const float* values, int64_t count);
