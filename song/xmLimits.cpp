@@ -17,6 +17,9 @@
 //   sample length    cut to the frames the module still holds
 //   sample loop      starting at/past the end -> no loop; reaching past the
 //                    end -> ends at the last frame
+//   pattern cells    more than 64 MiB for all patterns together -> the module
+//                    is refused, as if the memory could not be had (a 9-byte
+//                    pattern header may ask for 65,535 empty rows: 10 MiB)
 #include <algorithm>
 
 #include "song/moduleSource.h"
@@ -27,6 +30,8 @@ namespace {
 
 constexpr int16_t MAX_CHANNELS = 32;
 constexpr int16_t FALLBACK_BPM = 125;
+// Six times what 256 patterns of 256 rows on 32 channels take.
+constexpr int64_t MAX_PATTERN_CELLS = (int64_t{64} << 20) / sizeof(NoteCell);
 
 // Holds an envelope point index inside the points in use.
 uint8_t clampPoint(uint8_t point, uint8_t pointCount) {
@@ -52,6 +57,8 @@ bool moduleEnded(ModuleStream* stream, const XmReadState* state) {
 }
 
 int32_t clampRowCount(int32_t fileRowCount) { return std::max(fileRowCount, 1); }
+
+bool patternCellsWithinLimit(int64_t totalCells) { return totalCells <= MAX_PATTERN_CELLS; }
 
 void clampEnvelopes(Instrument* instrument) {
     Instrument& i = *instrument;

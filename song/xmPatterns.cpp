@@ -46,17 +46,25 @@ void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels,
     }
 }
 
+// Allocates a pattern's zero-filled cells, counting them into *totalCells;
+// false when memory is short or the song would hold too many cells.
+bool allocateCells(Pattern* pattern, int32_t channels, int64_t* totalCells) {
+    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * channels;
+    *totalCells += static_cast<int64_t>(cellCount);
+    if (!patternCellsWithinLimit(*totalCells)) return false;
+    pattern->cells = static_cast<NoteCell*>(allocateZeroed(cellCount, sizeof(NoteCell)));
+    return pattern->cells != nullptr;
+}
+
 // Reads one stored pattern: its 9-byte header and its cells.
 bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream,
-                       const XmReadState* state) {
+                       const XmReadState* state, int64_t* totalCells) {
     readU32(stream);  // header length, always taken as 9
     readU8(stream);   // packing type
     const int32_t fileRows = readU16(stream);
     const uint16_t packedSize = readU16(stream);
     pattern->rowCount = clampRowCount(fileRows);
-    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * song->channelCount;
-    pattern->cells = static_cast<NoteCell*>(allocateZeroed(cellCount, sizeof(NoteCell)));
-    if (pattern->cells == nullptr) return false;
+    if (!allocateCells(pattern, song->channelCount, totalCells)) return false;
     const int64_t fileCells = static_cast<int64_t>(state->fileChannelCount) * fileRows;
     if (packedSize == 0 || fileCells <= 0) return true;
     decodeCells(pattern, fileCells, state->fileChannelCount, song->channelCount, stream);
@@ -79,19 +87,19 @@ bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     song->patternCount = std::max(song->usedPatternCount, state->storedPatternCount);
     song->patterns = static_cast<Pattern*>(allocateZeroed(song->patternCount, sizeof(Pattern)));
     if (song->patterns == nullptr) return song->patternCount == 0;
+    int64_t totalCells = 0;
     int32_t storedCount = 0;
     for (; storedCount < state->storedPatternCount; ++storedCount) {
         if (moduleEnded(stream, state)) break;
-        if (!readStoredPattern(&song->patterns[storedCount], song, stream, state)) return false;
+        if (!readStoredPattern(&song->patterns[storedCount], song, stream, state, &totalCells)) {
+            return false;
+        }
     }
     song->patternCount = std::max(song->usedPatternCount, storedCount);
     for (int32_t p = storedCount; p < song->usedPatternCount; ++p) {
         Pattern& pattern = song->patterns[p];
         pattern.rowCount = MISSING_PATTERN_ROWS;
-        pattern.cells = static_cast<NoteCell*>(
-            allocateZeroed(static_cast<size_t>(MISSING_PATTERN_ROWS) * song->channelCount,
-                           sizeof(NoteCell)));
-        if (pattern.cells == nullptr) return false;
+        if (!allocateCells(&pattern, song->channelCount, &totalCells)) return false;
     }
     return true;
 }

@@ -36,6 +36,9 @@ void clampSongHeader(Song* song, XmReadState* state);
 bool moduleEnded(ModuleStream* stream, const XmReadState* state);
 // The rows a stored pattern gets for the row count in its header.
 int32_t clampRowCount(int32_t fileRowCount);
+// True while the cells of all patterns read so far stay within what a song
+// may take; beyond it the module is refused.
+bool patternCellsWithinLimit(int64_t totalCells);
 // Envelope point counts and the sustain and loop points.
 void clampEnvelopes(Instrument* instrument);
 // A sample's length, cut to the frames the module still holds.
@@ -43,7 +46,8 @@ void clampSampleLength(Sample* sample, int64_t bytesLeft);
 // A sample's loop, held inside the sample.
 void clampSampleLoop(Sample* sample);
 
-// Pattern table, stored patterns and missing patterns; false when out of memory.
+// Pattern table, stored patterns and missing patterns; false when out of memory
+// or when the patterns would take more cells than a song may hold.
 bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state);
 // One instrument with its samples; false when refused or out of memory.
 bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadState* state);

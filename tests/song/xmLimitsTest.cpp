@@ -222,6 +222,39 @@ TEST(XmLimits, EveryTruncationLoadsSafelyOrIsRefused) {
     }
 }
 
+// A 9-byte pattern header may ask for 65,535 empty rows: a small module of
+// many such headers must not make the reader take gigabytes. All patterns of
+// a song may take 64 MiB of cells together; one more row is refused.
+TEST(XmLimits, PatternsTakingMoreCellsThanTheLimitAreRefused) {
+    constexpr int64_t LIMIT_CELLS = (int64_t{64} << 20) / sizeof(NoteCell);
+    constexpr int64_t FULL_PATTERN_CELLS = 65535 * 32;
+    const int64_t fullPatterns = LIMIT_CELLS / FULL_PATTERN_CELLS;
+    const uint16_t lastRows = static_cast<uint16_t>((LIMIT_CELLS - fullPatterns * FULL_PATTERN_CELLS) / 32);
+    struct Case {
+        const char* what;
+        uint16_t lastRows;
+        bool loads;
+    } cases[] = {
+        {"the most rows within the limit", lastRows, true},
+        {"one row past the limit", static_cast<uint16_t>(lastRows + 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmModule module = smallModule();
+        module.channelCount = 32;
+        module.patterns.clear();
+        for (int64_t p = 0; p < fullPatterns; ++p) module.patterns.push_back(XmPattern{65535, {}});
+        module.patterns.push_back(XmPattern{c.lastRows, {}});
+        const Bytes bytes = writeXm(module);
+        ASSERT_LT(bytes.size(), 2000u);
+        SongPointer song = loadModule(bytes);
+        EXPECT_EQ(song != nullptr, c.loads);
+        if (song) {
+            EXPECT_EQ(songInvariantFault(song.get()), "");
+        }
+    }
+}
+
 TEST(XmLimits, AnyFailedAllocationFailsTheLoadCleanly) {
     const Bytes bytes = writeXm(featureModule());
     bool loaded = false;
