@@ -7,6 +7,7 @@
 
 #include "audio/outputStream.h"
 #include "song/loadedSong.h"
+#include "song/moduleSource.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"
 #include "tests/output/standInDevice.h"
@@ -127,15 +128,38 @@ TEST_F(OutputStream, StartWithoutASongOpensNoDevice) {
 }
 
 TEST_F(OutputStream, StartFailsCleanlyWithoutADevice) {
+    song.samplesLeft = 77;
     refuseStandInOpen(true);
     EXPECT_FALSE(startOutput());
     EXPECT_EQ(standInState().opens, 0);
     EXPECT_EQ(tickCount(), 0);  // nothing primed
+    // What was set up before the device was asked for stays until stopOutput:
+    // the song put at its start, the playing song and the block records.
+    EXPECT_EQ(song.samplesLeft, 0);
+    EXPECT_EQ(playingSong, &song);
+    EXPECT_NE(blockInfos, nullptr);
     BlockInfo none = {};
     EXPECT_FALSE(heardBlockInfo(&none));
     EXPECT_TRUE(stopOutput(&song));
     EXPECT_EQ(standInState().closes, 0);
     EXPECT_EQ(blockInfos, nullptr);
+}
+
+// Without a module source the start fails, but only after it has ended the
+// stream that was running; no device is opened and the song is not touched.
+TEST_F(OutputStream, StartWithoutAModuleSourceEndsTheRunningStreamAndFails) {
+    ASSERT_TRUE(startOutput());
+    installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
+    int32_t ticksBefore = tickCount();
+    EXPECT_FALSE(startOutput());
+    ASSERT_TRUE(installDummySource());
+    StandInState device = standInState();
+    EXPECT_EQ(device.opens, 1);
+    EXPECT_EQ(device.closes, 1);
+    EXPECT_FALSE(device.playing);
+    EXPECT_EQ(playingSong, nullptr);
+    EXPECT_EQ(blockInfos, nullptr);
+    EXPECT_EQ(tickCount(), ticksBefore);
 }
 
 TEST_F(OutputStream, StopWithANullSongChangesNothing) {
