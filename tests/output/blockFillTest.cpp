@@ -3,6 +3,8 @@
 // renderer's guard against a running stream.
 #include <gtest/gtest.h>
 
+#include "audio/mixRate.h"
+#include "audio/mixer.h"
 #include "audio/offlineRender.h"
 #include "audio/outputStream.h"
 #include "song/loadedSong.h"
@@ -12,6 +14,40 @@
 #include "tests/output/tickRecorder.h"
 
 namespace {
+
+// The sizes for a few output rates: a block is 20 ms rounded up to a
+// multiple of 4 frames, the ring 100 blocks, the level ramp 128 frames at
+// 44,100 Hz and in proportion otherwise.
+TEST(OutputSizes, FollowTheOutputRate) {
+    struct Case {
+        int32_t rate;
+        int32_t blockFrames;
+        int32_t rampFrames;
+        const char* what;
+    };
+    const Case cases[] = {
+        {44100, 884, 128, "882 frames rounded up to 884"},
+        {48000, 960, 139, "960 frames, already a multiple of 4"},
+        {22050, 444, 64, "441 frames rounded up to 444"},
+        {4410, 88, 12, "exactly 88 frames"},
+        {11025, 220, 32, "220.5 frames: the integer 220 is a multiple of 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mixRate = c.rate;
+        computeOutputSizes();
+        EXPECT_EQ(outputSizes.blockFrames, c.blockFrames);
+        EXPECT_EQ(outputSizes.ringFrames, 100 * c.blockFrames);
+        EXPECT_EQ(outputSizes.blockCount, 100);
+        EXPECT_EQ(outputSizes.secondsPerFrame, 1.0f / static_cast<float>(c.rate));
+        EXPECT_EQ(rampLength, c.rampFrames);
+        EXPECT_EQ(rampScale, 1.0f / static_cast<float>(c.rampFrames));
+    }
+    mixRate = 44100;
+    computeOutputSizes();
+    EXPECT_EQ(outputSizes.secondsPerFrame, 2.2675737e-05f);
+    EXPECT_EQ(rampScale, 0.0078125f);
+}
 
 TEST(BlockFill, ABlockWith300FramesLeftMixesThemThenRunsOneTick) {
     resetTickRecorder(1000);
