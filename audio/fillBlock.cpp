@@ -38,7 +38,10 @@ void mixBlock() {
         }
         int32_t n = left < blockFrames - done ? left : blockFrames - done;
         mixVoices(span + static_cast<size_t>(done) * 2, n);
-        song->elapsedMs += framesToMs(n);
+        // Added as 32-bit unsigned values: the count wraps round after about
+        // 24.8 days of playback instead of overflowing.
+        song->elapsedMs = static_cast<int32_t>(static_cast<uint32_t>(song->elapsedMs) +
+                                               static_cast<uint32_t>(framesToMs(n)));
         done += n;
         left -= n;
     }

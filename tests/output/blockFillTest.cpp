@@ -3,6 +3,8 @@
 // renderer's guard against a running stream.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "audio/mixRate.h"
 #include "audio/mixer.h"
 #include "audio/offlineRender.h"
@@ -100,6 +102,21 @@ TEST(BlockFill, TicksAndElapsedTimeFollowTheTickLength) {
         EXPECT_EQ(song.samplesLeft, c.samplesLeft);
         endOfflineRender();
     }
+}
+
+// A stream that never ends passes 2^31 ms after about 24.8 days: the count
+// wraps round as a 32-bit value instead of overflowing.
+TEST(BlockFill, ElapsedTimeWrapsAfterTwoToThe31Milliseconds) {
+    resetTickRecorder(884);
+    Song song = makeRecordingSong();
+    ASSERT_TRUE(beginOfflineRender(&song));
+    song.elapsedMs = INT32_MAX - 5;
+    song.samplesLeft = 884;
+    BlockInfo info = {};
+    ASSERT_NE(renderNextBlock(&info), nullptr);
+    EXPECT_EQ(song.elapsedMs, INT32_MIN + 14);  // 20 ms on from 2^31 - 6
+    EXPECT_EQ(info.elapsedMs, INT32_MIN + 14);
+    endOfflineRender();
 }
 
 TEST(BlockFill, RenderGoesRoundTheRingBlockAfterBlock) {
