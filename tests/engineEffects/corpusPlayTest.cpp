@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/moduleFiles.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -41,14 +43,7 @@ struct Position {
     int32_t row;
 };
 
-std::vector<fs::path> corpusModules() {
-    std::vector<fs::path> files;
-    if (!fs::is_directory(ZYM_XM_CORPUS)) return files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(ZYM_XM_CORPUS))
-        if (entry.is_regular_file() && entry.path().extension() == ".xm") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<fs::path> corpusModules() { return moduleFilesIn(ZYM_XM_CORPUS); }
 
 int32_t rowCountAt(const Song* song, int32_t order) {
     return song->patterns[song->orderTable[order]].rowCount;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/moduleFiles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -22,14 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpusModules() {
-    std::vector<fs::path> modules;
-    if (!fs::is_directory(ZYM_XM_CORPUS)) return modules;
-    for (const fs::directory_entry& entry : fs::directory_iterator(ZYM_XM_CORPUS))
-        if (entry.is_regular_file() && entry.path().extension() == ".xm") modules.push_back(entry.path());
-    std::sort(modules.begin(), modules.end());
-    return modules;
-}
+std::vector<fs::path> corpusModules() { return moduleFilesIn(ZYM_XM_CORPUS); }
 
 // Plays the song for `frames` output frames, mixing each stretch with both
 // mixers; false (with a test failure) at the first difference.

@@ -11,7 +11,7 @@
 #include "audio/mixRate.h"
 #include "audio/outputState.h"
 #include "song/fileSource.h"
-#include "tests/reliability/moduleFiles.h"
+#include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"
 #include "tests/support/songPlayer.h"
 
@@ -27,6 +27,8 @@
 #endif
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct SongRelease {
     void operator()(Song* song) const { freeSong(song); }

@@ -3,11 +3,13 @@
 // it found the fault, or is refused; either way it is released without a leak.
 #include <gtest/gtest.h>
 
-#include "tests/reliability/moduleFiles.h"
+#include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"
 #include "tests/support/songPlayer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int32_t REPLAY_TICKS = 2000;
 constexpr int32_t REPLAY_BLOCKS = 8;

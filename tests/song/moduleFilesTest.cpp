@@ -11,26 +11,12 @@
 #include "song/fileSource.h"
 #include "song/memorySource.h"
 #include "tests/song/moduleFixture.h"
+#include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> filesIn(const fs::path& directory) {
-    std::vector<fs::path> files;
-    if (!fs::is_directory(directory)) return files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A running hash of everything the reader stores for playback.
 uint64_t songDigest(const Song& song) {
@@ -54,7 +40,7 @@ uint64_t songDigest(const Song& song) {
 }
 
 TEST(ModuleFiles, EveryCorpusModuleLoadsThroughBothSources) {
-    const std::vector<fs::path> modules = filesIn(ZYM_XM_CORPUS);
+    const std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
     if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
     for (const fs::path& path : modules) {
         SCOPED_TRACE(path.filename().string());
@@ -71,7 +57,7 @@ TEST(ModuleFiles, EveryCorpusModuleLoadsThroughBothSources) {
 }
 
 TEST(ModuleFiles, RegressionFilesLoadSafelyOrAreRefused) {
-    for (const fs::path& path : filesIn(ZYM_TEST_DATA)) {
+    for (const fs::path& path : moduleFilesIn(ZYM_TEST_DATA)) {
         SCOPED_TRACE(path.filename().string());
         const std::vector<uint8_t> bytes = fileBytes(path);
         SongPointer song = loadModule(bytes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/moduleFiles.h"
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
@@ -14,11 +15,7 @@ const std::string XMRENDER = ZYM_XMRENDER;
 
 std::vector<std::string> corpusModules() {
     std::vector<std::string> modules;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(ZYM_XM_CORPUS, error)) {
-        if (entry.path().extension() == ".xm") modules.push_back(entry.path().string());
-    }
-    std::sort(modules.begin(), modules.end());
+    for (const std::filesystem::path& module : moduleFilesIn(ZYM_XM_CORPUS)) modules.push_back(module.string());
     return modules;
 }
 

@@ -1,5 +1,4 @@
-// Listing and reading module files for the reliability tests.
-#include "tests/reliability/moduleFiles.h"
+#include "tests/support/moduleFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +6,8 @@
 #include <iterator>
 
 #include "song/memorySource.h"
+
+namespace fs = std::filesystem;
 
 std::vector<fs::path> moduleFilesIn(const fs::path& directory) {
     std::vector<fs::path> files;

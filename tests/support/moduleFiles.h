@@ -1,5 +1,5 @@
-// The module files the reliability tests replay: the shared corpus of real
-// modules and the regression files kept from fuzzing.
+// Module files for the tests: listing the shared corpus of real modules or the
+// regression files kept from fuzzing, reading them, and loading their bytes.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,16 @@
 #include "song/song.h"
 #include "song/xmReader.h"
 
-namespace fs = std::filesystem;
-
 // The regular files of directory, sorted, without notes (.md); empty when the
 // directory is absent.
-std::vector<fs::path> moduleFilesIn(const fs::path& directory);
+std::vector<std::filesystem::path> moduleFilesIn(const std::filesystem::path& directory);
 
 // The whole file, or nothing when it cannot be read.
-std::vector<uint8_t> fileBytes(const fs::path& path);
+std::vector<uint8_t> fileBytes(const std::filesystem::path& path);
 
 // A gtest name made of the file name: every character but letters and digits
 // becomes an underscore.
-std::string testNameOf(const fs::path& path);
+std::string testNameOf(const std::filesystem::path& path);
 
 // Loads bytes through the memory source; null when refused.
 Song* loadBytes(const std::vector<uint8_t>& bytes);
