@@ -12,8 +12,10 @@ struct Song;
 // Frames mixed per tick at most by playSongTicks. A song at a very slow tempo
 // (a tick of up to 110,250 frames) stays quick to play, every tick still runs
 // the sequencer, voice control and a mix of every voice, and a level ramp
-// (128 frames) runs on across two ticks.
-constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 64;
+// (128 frames) runs on across four ticks. Small enough that the busiest input
+// (every voice restarted on every tick) plays in a fraction of the fuzzer's
+// one-second limit on a slow machine.
+constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 32;
 
 // Resets voices and playback, then runs `ticks` ticks, each followed by a mix
 // of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT). An empty text when every
