@@ -66,17 +66,9 @@ int32_t fileSourceRead(void* destination, int32_t count, void* handle) {
 
 void fileSourceSeek(void* handle, int32_t offset, int32_t origin) {
     auto* source = static_cast<FileSource*>(handle);
-    int64_t position = source->position;
-    switch (origin & 0xFF) {
-    case 0: position = offset; break;
-    case 1: position += offset; break;
-    case 2: position = static_cast<int64_t>(source->size) + offset; break;
-    default: break;
-    }
-    if (position < 0) position = 0;
-    if (position > source->size) position = source->size;
+    const int32_t position = seekedPosition(source->position, source->size, offset, origin);
     if (std::fseek(source->file, static_cast<long>(position), SEEK_SET) == 0) {
-        source->position = static_cast<int32_t>(position);
+        source->position = position;
     }
 }
 

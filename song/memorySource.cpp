@@ -14,12 +14,6 @@ namespace {
 const uint8_t* imageData = nullptr;
 int32_t imageSize = 0;
 
-// Limits a position to the image: not before its start, not past its end.
-int32_t clampPosition(int64_t position, int32_t size) {
-    if (position < 0) return 0;
-    return position > size ? size : static_cast<int32_t>(position);
-}
-
 } // namespace
 
 void* memorySourceOpen(const char*) {
@@ -46,14 +40,7 @@ int32_t memorySourceRead(void* destination, int32_t count, void* handle) {
 
 void memorySourceSeek(void* handle, int32_t offset, int32_t origin) {
     auto* source = static_cast<MemorySource*>(handle);
-    int64_t position = source->position;
-    switch (origin & 0xFF) {
-    case 0: position = offset; break;
-    case 1: position += offset; break;
-    case 2: position = static_cast<int64_t>(source->size) + offset; break;
-    default: break;
-    }
-    source->position = clampPosition(position, source->size);
+    source->position = seekedPosition(source->position, source->size, offset, origin);
 }
 
 int32_t memorySourceTell(void* handle) { return static_cast<MemorySource*>(handle)->position; }

@@ -59,3 +59,13 @@ int32_t streamTell(ModuleStream* stream) {
     if (stream == nullptr || tellSlot == nullptr) return 0;
     return tellSlot(stream->handle);
 }
+
+int32_t seekedPosition(int32_t position, int32_t size, int32_t offset, int32_t origin) {
+    int64_t target = position;
+    const int32_t from = origin & 0xFF;
+    if (from == 0) target = offset;
+    if (from == 1) target = int64_t(position) + offset;
+    if (from == 2) target = int64_t(size) + offset;
+    if (target < 0) return 0;
+    return target > size ? size : static_cast<int32_t>(target);
+}

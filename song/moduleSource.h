@@ -26,3 +26,9 @@ void closeModuleStream(ModuleStream* stream);
 int32_t streamRead(void* destination, int32_t count, ModuleStream* stream);
 void streamSeek(ModuleStream* stream, int32_t offset, int32_t origin);
 int32_t streamTell(ModuleStream* stream);
+
+// Where a seek leaves a source of size bytes that stands at position: origin
+// 0 counts offset from the start, 1 from position, 2 from the end (only the
+// low 8 bits of origin count; any other origin stays put), and the result is
+// held inside 0..size so that no later copy can leave the source's bytes.
+int32_t seekedPosition(int32_t position, int32_t size, int32_t offset, int32_t origin);
