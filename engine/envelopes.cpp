@@ -91,3 +91,11 @@ void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, ui
     *state.out = int16_t(uint32_t(*state.value) >> 16);
     *state.tick = wrappingAdd(*state.tick, 1);
 }
+
+void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
+    if (channel->keyOff) {
+        int32_t faded = channel->fadeVolume - instrument->fadeOut;
+        channel->fadeVolume = faded < 0 ? 0 : faded;
+        channel->changes |= CHANGE_VOLUME;
+    }
+}

@@ -46,5 +46,9 @@ EnvelopeShape panningEnvelopeShape(const Instrument* instrument);
 // One tick of one envelope; sets changeBit in the channel's changes.
 void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);
 
+// Once the note is released, lowers fadeVolume by the instrument's fade-out
+// step, not below 0, and marks the volume changed.
+void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);
+
 void applyVolumeColumn(Channel* channel, uint8_t volumeColumn);
 void instrumentReset(Channel* channel, const Sample* sample);

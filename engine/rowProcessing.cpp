@@ -84,11 +84,7 @@ void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument) {
     }
     if ((instrument->panningEnvelopeFlags & ENVELOPE_ON) && !channel->panEnvDone)
         envelopeStep(channel, panningEnvelopeState(channel), panningEnvelopeShape(instrument), CHANGE_PANNING);
-    if (channel->keyOff) {
-        int32_t faded = channel->fadeVolume - instrument->fadeOut;
-        channel->fadeVolume = faded < 0 ? 0 : faded;
-        channel->changes |= CHANGE_VOLUME;
-    }
+    fadeOutReleasedNote(channel, instrument);
 }
 
 // All of one channel's tick-0 work, ending with its voice update.

@@ -82,11 +82,7 @@ void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument) {
         envelopeStep(channel, volumeEnvelopeState(channel), volumeEnvelopeShape(instrument), CHANGE_VOLUME);
     if ((instrument->panningEnvelopeFlags & ENVELOPE_ON) && !channel->panEnvDone)
         envelopeStep(channel, panningEnvelopeState(channel), panningEnvelopeShape(instrument), CHANGE_PANNING);
-    if (channel->keyOff) {
-        int32_t faded = channel->fadeVolume - instrument->fadeOut;
-        channel->fadeVolume = faded < 0 ? 0 : faded;
-        channel->changes |= CHANGE_VOLUME;
-    }
+    fadeOutReleasedNote(channel, instrument);
 }
 
 // panning + amount, without limit.
