@@ -28,11 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SongRelease {
-    void operator()(Song* song) const { freeSong(song); }
-};
-using LoadedSong = std::unique_ptr<Song, SongRelease>;
-
 // Ticks after which a song that has not wrapped counts as stuck: hours of music.
 constexpr int TICK_LIMIT = 500000;
 // Frames mixed after each tick.

@@ -30,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SongRelease {
-    void operator()(Song* song) const { freeSong(song); }
-};
-using SongPointer = std::unique_ptr<Song, SongRelease>;
-
 constexpr int32_t RENDER_SECONDS = 60;
 constexpr int TRUNCATIONS_PER_MODULE = 10;
 constexpr int32_t TRUNCATED_PLAY_TICKS = 500;
@@ -65,7 +60,7 @@ uint32_t seedOf(const fs::path& path) {
 }
 
 TEST_P(CorpusModule, RendersAMinuteWithOnlyFiniteMixValues) {
-    SongPointer song(loadBytes(bytes));
+    LoadedSong song(loadBytes(bytes));
     ASSERT_NE(song, nullptr);
     computeOutputSizes();
     const int32_t blockFrames = outputSizes.blockFrames;
@@ -83,7 +78,7 @@ TEST_P(CorpusModule, TruncatedCopiesLoadOrAreRefusedCleanly) {
         SCOPED_TRACE(testing::Message() << "cut at " << size << " of " << bytes.size() << " bytes");
         // An exact-size copy, so that any read past the cut is out of bounds.
         const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
-        SongPointer song(loadBytes(prefix));
+        LoadedSong song(loadBytes(prefix));
         if (size < 17) {
             EXPECT_EQ(song, nullptr) << "accepted without a whole signature";
         }

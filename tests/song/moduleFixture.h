@@ -10,10 +10,9 @@
 #include "song/xmReader.h"
 #include "tools/xmWriter/xmWriter.h"
 
-struct SongRelease {
-    void operator()(Song* song) const { freeSong(song); }
-};
-using SongPointer = std::unique_ptr<Song, SongRelease>;
+#include "tests/support/moduleFiles.h"
+
+using SongPointer = LoadedSong;
 
 // Loads the module bytes through the memory source; null when refused.
 SongPointer loadModule(const std::vector<uint8_t>& bytes);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,9 @@ std::string testNameOf(const std::filesystem::path& path);
 
 // Loads bytes through the memory source; null when refused.
 Song* loadBytes(const std::vector<uint8_t>& bytes);
+
+// Owns a song that the reader made; released with freeSong.
+struct SongFree {
+    void operator()(Song* song) const { freeSong(song); }
+};
+using LoadedSong = std::unique_ptr<Song, SongFree>;
