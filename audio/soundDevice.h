@@ -25,8 +25,14 @@ bool openSoundDevice(const SoundFormat& format);
 // end; the byte count starts again from 0.
 void playSoundRing(const int16_t* ring, uint32_t bytes);
 
-// Bytes played since playback began, as an unsigned 32-bit count that wraps.
+// Bytes played since playback began, modulo the largest multiple of the ring's
+// length that fits in 32 bits: the play offset inside the ring it gives stays
+// continuous when the count wraps.
 uint32_t soundDevicePosition();
+
+// Bytes played since playback began, as a 64-bit count (it would take millions
+// of years to wrap): the clock of what the listener has heard.
+uint64_t soundDeviceBytesPlayed();
 
 // Stops playback; afterwards the device no longer reads the ring.
 void resetSoundDevice();

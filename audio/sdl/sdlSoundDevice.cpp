@@ -26,7 +26,11 @@ uint32_t ringOffset = 0;
 
 // Bytes handed to the device since playback began; written by the callback,
 // read by the refill thread.
-std::atomic<uint32_t> playedBytes{0};
+std::atomic<uint64_t> playedBytes{0};
+
+// The largest multiple of the ring's length that fits in 32 bits: the reported
+// position wraps there, so the offset inside the ring never jumps.
+std::atomic<uint64_t> positionWrap{1ull << 32};
 
 // Copies length bytes from the ring at the play offset, wrapping at its end,
 // and counts them as played. Silence before playback starts.
@@ -47,7 +51,7 @@ void copyFromRing(void*, Uint8* stream, int length) {
             ringOffset = 0;
         }
     }
-    playedBytes.store(playedBytes.load(std::memory_order_relaxed) + static_cast<uint32_t>(length),
+    playedBytes.store(playedBytes.load(std::memory_order_relaxed) + static_cast<uint64_t>(length),
                       std::memory_order_release);
 }
 
@@ -105,14 +109,18 @@ void playSoundRing(const int16_t* ring, uint32_t bytes) {
     ringBytes = reinterpret_cast<const Uint8*>(ring);
     ringLength = bytes;
     ringOffset = 0;
+    positionWrap.store(bytes == 0 ? 1ull << 32 : ((1ull << 32) / bytes) * bytes, std::memory_order_relaxed);
     playedBytes.store(0, std::memory_order_release);
     SDL_UnlockAudioDevice(device);
     SDL_PauseAudioDevice(device, 0);
 }
 
 uint32_t soundDevicePosition() {
-    return playedBytes.load(std::memory_order_acquire);
+    uint64_t played = playedBytes.load(std::memory_order_acquire);
+    return static_cast<uint32_t>(played % positionWrap.load(std::memory_order_relaxed));
 }
+
+uint64_t soundDeviceBytesPlayed() { return playedBytes.load(std::memory_order_acquire); }
 
 // Pauses the device and, under its lock, takes the ring away from the callback.
 void resetSoundDevice() {

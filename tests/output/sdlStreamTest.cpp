@@ -83,9 +83,9 @@ TEST_F(DummyDriverStream, AStallLongerThanTheRingRecovers) {
     // The next block's tick sleeps for 2.5 s while the device plays on: the
     // cursor laps the 2-second ring.
     stallNextTick(2500);
-    uint32_t before = soundDevicePosition();
+    uint64_t before = soundDeviceBytesPlayed();
     std::this_thread::sleep_for(milliseconds(2700));
-    EXPECT_GT(soundDevicePosition() - before, 100 * BLOCK_BYTES);
+    EXPECT_GT(soundDeviceBytesPlayed() - before, 100 * BLOCK_BYTES);
 
     // Caught up again and carrying on: blocks refilled in ring order at the
     // device's pace (50 a second), right behind the cursor.

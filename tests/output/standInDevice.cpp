@@ -63,6 +63,8 @@ uint32_t soundDevicePosition() {
     return position.load(std::memory_order_acquire);
 }
 
+uint64_t soundDeviceBytesPlayed() { return position.load(std::memory_order_acquire); }
+
 void resetSoundDevice() {
     state.resets += 1;
     state.playing = false;

@@ -72,25 +72,12 @@ bool parseOptions(int argc, char** argv, PlayOptions* options, std::string* erro
     return true;
 }
 
-// Frames the device has played, counted past the wrap of its 32-bit byte count.
-struct PlayedFrames {
-    uint32_t lastBytes = 0;
-    int64_t totalBytes = 0;
-};
-int64_t updatePlayed(PlayedFrames* played) {
-    uint32_t bytes = soundDevicePosition();
-    played->totalBytes += static_cast<uint32_t>(bytes - played->lastBytes);
-    played->lastBytes = bytes;
-    return played->totalBytes / 4;
-}
-
 // Shows what is heard until a quit key, a stop signal or the end of the song.
 void playUntilDone(Song* song, const PassTracker* tracker, bool showLine) {
-    PlayedFrames played;
     BlockInfo info{0, 0, -1000};
     while (stopSignal() == 0) {
         if (waitForQuitKey(POLL_MS)) break;
-        int64_t heard = updatePlayed(&played);
+        int64_t heard = static_cast<int64_t>(soundDeviceBytesPlayed() / 4);
         BlockInfo now{};
         bool changed = heardBlockInfo(&now) &&
                        (now.order != info.order || now.row != info.row || now.elapsedMs / 100 != info.elapsedMs / 100);
