@@ -1,5 +1,5 @@
-// The frame tool through a real OpenGL context: frame 4 holds the first fan
-// blade, green on black.
+// The frame tool through a real (off-screen) OpenGL context: frame 4 holds the
+// first fan blade, green on black.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -43,10 +43,6 @@ std::pair<int, int> pixelOf(double x, double y) {
 }
 
 TEST(FrameTool, DrawsTheFirstFanBladeGreenOnBlack) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        GTEST_SKIP() << "needs an X display";
-    }
     const auto outDir = std::filesystem::temp_directory_path() / ("intro-frames-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outDir);
     // The OpenGL driver, loaded and unloaded at run time, keeps allocations
