@@ -1,0 +1,145 @@
+// intro-video OUT [--lossless] [--seconds S] [--from S] [--size WxH]
+// Exports the intro, drawn off screen at 60 frames per second with the
+// embedded song's sound, to a .mkv, .mp4 or .webm file.
+#include "app/credits.h"
+#include "app/window.h"
+#include "tools/introVideo/exportPipeline.h"
+#include "tools/introVideo/introAudio.h"
+#include "tools/introVideo/mediaPlan.h"
+#include "tools/introVideo/mediaWriter.h"
+#include "tools/introVideo/outputFile.h"
+#include "tools/introVideo/progressBar.h"
+#include "tools/introVideo/videoOptions.h"
+#include "tools/introVideo/videoSpan.h"
+#include "tools/offscreen/offscreenContext.h"
+#include "tools/offscreen/offscreenIntro.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int EXIT_DONE = 0;
+constexpr int EXIT_CANNOT_DRAW = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_OUTPUT_FAILED = 3;
+
+// The signal that asked the export to stop, 0 while none has.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler stores into it");
+
+void noteStop(int signal) {
+    stopSignal.store(signal);
+}
+
+// The first Ctrl-C (or hang-up or termination) ends the export cleanly; a
+// second one, the handler being reset, ends the process at once.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = noteStop;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Prints one error line naming what failed, and gives status.
+int fail(int status, const std::string& subject, const std::string& reason) {
+    if (subject.empty()) {
+        std::fprintf(stderr, "intro-video: %s\n", reason.c_str());
+    } else {
+        std::fprintf(stderr, "intro-video: %s: %s\n", subject.c_str(), reason.c_str());
+    }
+    return status;
+}
+
+// Everything an export needs, worked out from the command line.
+struct ExportRequest {
+    VideoOptions options;
+    MediaPlan plan;
+    VideoSpan span;
+    OutputFile file;
+};
+
+// Draws and encodes into the reserved file; gives the exit status.
+int exportInto(ExportRequest* request) {
+    OffscreenContext offscreen;
+    IntroAudio audio;
+    MediaWriter writer;
+    std::string reason;
+    if (!openOffscreenIntro(&offscreen, &reason)) {
+        return fail(EXIT_CANNOT_DRAW, "", "cannot draw off screen: " + reason);
+    }
+    creditPauseEnabled = false;
+    int status = EXIT_DONE;
+    ProgressBar progress;
+    startProgressBar(&progress, !request->options.quiet && isatty(STDERR_FILENO) == 1, request->span.frameCount);
+    if (!openIntroAudio(&audio, request->span.firstFrame * AUDIO_FRAMES_PER_VIDEO_FRAME, &reason)) {
+        status = fail(EXIT_CANNOT_DRAW, "", reason);
+    } else if (!openMediaWriter(&writer, request->plan, request->file.partialPath, INTRO_WIDTH, INTRO_HEIGHT,
+                                &reason)) {
+        status = fail(EXIT_OUTPUT_FAILED, request->options.output, reason);
+    } else {
+        const ExportJob job{request->span, INTRO_WIDTH, INTRO_HEIGHT, &writer, &audio, &stopSignal, &progress};
+        const ExportOutcome outcome = runExport(job, &reason);
+        if (outcome == ExportOutcome::failed) {
+            status = fail(EXIT_OUTPUT_FAILED, request->options.output, reason);
+        } else if (outcome == ExportOutcome::stopped) {
+            status = fail(128 + stopSignal.load(), "", "interrupted; " + request->options.output + " not written");
+        }
+    }
+    closeMediaWriter(&writer);
+    closeIntroAudio(&audio);
+    closeOffscreenContext(&offscreen);
+    return status;
+}
+
+// Works out the plan and the frames; gives -1 to go on, else the status.
+int prepareRequest(int argc, char** argv, ExportRequest* request) {
+    const int status = parseVideoOptions(argc, argv, &request->options);
+    if (status >= 0) {
+        return status;
+    }
+    const VideoOptions& options = request->options;
+    std::string reason;
+    if (!planMedia(options.output, options.lossless, &request->plan, &reason) ||
+        !videoSpanFor(options.from, options.seconds, &request->span, &reason)) {
+        return fail(EXIT_USAGE, "", reason);
+    }
+    if (!chooseEncoders(&request->plan, options.videoEncoder, options.audioEncoder, &reason)) {
+        return fail(EXIT_OUTPUT_FAILED, options.output, reason);
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ExportRequest request;
+    const int prepared = prepareRequest(argc, argv, &request);
+    if (prepared >= 0) {
+        return prepared;
+    }
+    std::string reason;
+    if (!reserveOutput(request.options.output, &request.file, &reason)) {
+        return fail(EXIT_OUTPUT_FAILED, request.options.output, "cannot write: " + reason);
+    }
+    catchStopSignals();
+    // The libraries' own reports of errors stay; their progress chatter goes.
+    av_log_set_level(AV_LOG_ERROR);
+    int status = exportInto(&request);
+    if (status == EXIT_DONE && !commitOutput(&request.file, &reason)) {
+        status = fail(EXIT_OUTPUT_FAILED, request.options.output, "cannot rename the finished file: " + reason);
+    }
+    discardOutput(&request.file);
+    return status;
+}
