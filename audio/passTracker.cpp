@@ -1,4 +1,4 @@
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 
 #include <vector>
 
