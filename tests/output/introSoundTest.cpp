@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "assets/module/embeddedSource.h"
 #include "audio/offlineRender.h"
-#include "tests/support/childProcess.h"
-#include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
+#include "tests/support/childProcess.h"
 
 
 namespace {
