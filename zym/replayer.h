@@ -13,8 +13,8 @@
 // - Everything the project's own player does: the reader that clamps or
 //   refuses whatever in a file could make playback leave its tables, every XM
 //   effect and envelope, the 64-voice mixer. A render through this interface
-//   gives exactly the frames of the offline renderer (and of xmrender) at the
-//   same rate, however the caller cuts them into calls.
+//   gives exactly the frames that xmrender writes at the same rate, however
+//   the caller cuts them into calls.
 // - Frames are interleaved stereo, left first. 16-bit frames are rounded and
 //   clipped; float frames are the same mix before that step, scaled so that
 //   1.0 is 16-bit full scale (32,768), and not clipped.
@@ -29,8 +29,8 @@
 //   mixer, output buffers) is static, so a second Replayer cannot load while
 //   another one holds a song: its load fails until the first is unloaded or
 //   destroyed.
-// - Not thread-safe: call a Replayer from one thread at a time (it starts no
-//   thread of its own). Different threads may take turns.
+// - Not thread-safe: call the interface from one thread at a time; threads
+//   that take turns need a lock of the program's own. No thread is started.
 // - No formats other than XM (no MOD, S3M or IT), no seeking to an arbitrary
 //   time or row (start() goes to the first row of an order, with the song's
 //   initial speed, tempo and global volume), no resampling filters other

@@ -383,10 +383,14 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
     if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
     constexpr int blocks = 500;  // ten seconds
     constexpr int64_t blockFrames = 884;
+    int rendered = 0;
     for (const fs::path& path : modules) {
         SCOPED_TRACE(path.filename().string());
-        const Reference reference = offlineRender(fileBytes(path), 44100, blocks * blockFrames);
+        const std::vector<uint8_t> bytes = fileBytes(path);
+        ASSERT_FALSE(bytes.empty()) << "a corpus file that cannot be read";
+        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames);
         if (!reference.loaded) continue;  // refused files are the reader tests' business
+        rendered += 1;
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadFile(path.c_str())) << replayer.error();
         std::vector<int16_t> frames(2 * blocks * blockFrames);
@@ -400,6 +404,7 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
         }
         EXPECT_EQ(frames, reference.pcm);
     }
+    EXPECT_GT(rendered, 0) << "the reader refused every module of the corpus";
 }
 
 }  // namespace
