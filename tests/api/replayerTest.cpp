@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,8 @@ struct TemporaryFile {
     ~TemporaryFile() { fs::remove_all(path); }
 };
 
+// The frames of both formats are the offline renderer's, whatever the sizes
+// of the calls: cuts inside, at and across block boundaries.
 TEST(Replayer, RendersBothFormatsExactlyAsTheOfflineRendererHoweverTheFramesAreCut) {
     const std::vector<uint8_t> bytes = busyModule();
     for (int rate : {44100, 22050, 192000}) {
@@ -176,9 +180,9 @@ TEST(Replayer, LoadsTheSameSongFromAFileAsFromMemory) {
     EXPECT_EQ(replayer.channelCount(), 2);
     const std::vector<int16_t> fromFile = renderInCuts<int16_t>(&replayer, 30000, {1000});
 
-    auto* copy = new std::vector<uint8_t>(bytes);
+    auto copy = std::make_unique<std::vector<uint8_t>>(bytes);
     ASSERT_TRUE(replayer.loadMemory(copy->data(), copy->size(), 48000)) << replayer.error();
-    delete copy;
+    copy.reset();
     EXPECT_EQ(renderInCuts<int16_t>(&replayer, 30000, {1000}), fromFile);
 }
 
@@ -309,36 +313,24 @@ TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
 
     struct Case {
         const char* what;
-        bool (*load)(zym::Replayer*, const void* context);
-        const void* context;
+        std::function<bool(zym::Replayer&)> load;
     };
-    using Bytes = std::vector<uint8_t>;
-    auto memory = [](zym::Replayer* r, const void* b) {
-        return r->loadMemory(static_cast<const Bytes*>(b)->data(), static_cast<const Bytes*>(b)->size());
-    };
-    auto file = [](zym::Replayer* r, const void* p) { return r->loadFile(static_cast<const fs::path*>(p)->c_str()); };
     const Case cases[] = {
-        {"a rate below 8000", [](zym::Replayer* r, const void* b) {
-             return r->loadMemory(static_cast<const Bytes*>(b)->data(), static_cast<const Bytes*>(b)->size(), 7999);
-         }, &bytes},
-        {"a rate above 192000", [](zym::Replayer* r, const void* b) {
-             return r->loadMemory(static_cast<const Bytes*>(b)->data(), static_cast<const Bytes*>(b)->size(), 192001);
-         }, &bytes},
-        {"no bytes", [](zym::Replayer* r, const void*) { return r->loadMemory(nullptr, 100); }, nullptr},
-        {"zero bytes", [](zym::Replayer* r, const void* b) {
-             return r->loadMemory(static_cast<const Bytes*>(b)->data(), 0);
-         }, &bytes},
-        {"bytes that are no module", memory, &garbage},
-        {"no file name", [](zym::Replayer* r, const void*) { return r->loadFile(nullptr); }, nullptr},
-        {"a missing file", file, &missing.path},
-        {"a directory", file, &directory.path},
-        {"a fifo, which must not block", file, &fifo.path},
+        {"a rate below 8000", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 7999); }},
+        {"a rate above 192000", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 192001); }},
+        {"no bytes", [](zym::Replayer& r) { return r.loadMemory(nullptr, 100); }},
+        {"zero bytes", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), 0); }},
+        {"bytes that are no module", [&](zym::Replayer& r) { return r.loadMemory(garbage.data(), garbage.size()); }},
+        {"no file name", [](zym::Replayer& r) { return r.loadFile(nullptr); }},
+        {"a missing file", [&](zym::Replayer& r) { return r.loadFile(missing.path.c_str()); }},
+        {"a directory", [&](zym::Replayer& r) { return r.loadFile(directory.path.c_str()); }},
+        {"a fifo, which must not block", [&](zym::Replayer& r) { return r.loadFile(fifo.path.c_str()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size()));
-        EXPECT_FALSE(c.load(&replayer, c.context));
+        EXPECT_FALSE(c.load(replayer));
         EXPECT_STRNE(replayer.error(), "");
         EXPECT_FALSE(replayer.isLoaded()) << "a failed load unloads the song held before";
         int16_t frames[8] = {};
