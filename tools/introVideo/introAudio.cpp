@@ -1,7 +1,7 @@
 #include "tools/introVideo/introAudio.h"
 
+#include "assets/module/embeddedSource.h"
 #include "audio/offlineRender.h"
-#include "song/memorySource.h"
 #include "song/xmReader.h"
 
 #include <algorithm>
