@@ -159,8 +159,9 @@ std::vector<std::int16_t> decodeSound(const std::string& path) {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     const bool decoded = decodeAll(&decoding, [&](const AVFrame* frame) {
         if (convert == nullptr &&
-            (swr_alloc_set_opts2(&convert, &stereo, AV_SAMPLE_FMT_S16, frame->sample_rate, const_cast<AVChannelLayout*>(&frame->ch_layout),
-                                 AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+            (swr_alloc_set_opts2(&convert, &stereo, AV_SAMPLE_FMT_S16, frame->sample_rate,
+                                 const_cast<AVChannelLayout*>(&frame->ch_layout), AVSampleFormat(frame->format),
+                                 frame->sample_rate, 0, nullptr) < 0 ||
              swr_init(convert) < 0)) {
             return false;
         }

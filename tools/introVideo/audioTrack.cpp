@@ -66,7 +66,7 @@ bool openEncoder(AudioTrack* track, const AVCodec* encoder, const AVFormatContex
     return true;
 }
 
-// The converter from the song's frames, the queue and the encoder frame.
+// The converter from the song's frames and the queue.
 bool prepareBuffers(AudioTrack* track, std::string* reason) {
     AVCodecContext* codec = track->codec;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
@@ -77,73 +77,78 @@ bool prepareBuffers(AudioTrack* track, std::string* reason) {
         return false;
     }
     track->pending = av_audio_fifo_alloc(codec->sample_fmt, codec->ch_layout.nb_channels, track->frameSize * 4);
-    track->frame = av_frame_alloc();
-    if (track->pending == nullptr || track->frame == nullptr) {
+    if (track->pending == nullptr) {
         *reason = "not enough memory for the sound";
         return false;
     }
     return true;
 }
 
+// A frame of `count` frames in the encoder's format with its own buffer;
+// null when memory is short.
+AVFrame* soundFrame(const AVCodecContext* codec, int count) {
+    AVFrame* frame = av_frame_alloc();
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    frame->nb_samples = count;
+    frame->format = codec->sample_fmt;
+    frame->sample_rate = codec->sample_rate;
+    if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0) {
+        av_frame_free(&frame);
+    }
+    return frame;
+}
+
 // Encodes one encoder frame of `count` frames from the queue.
 bool encodePending(AudioTrack* track, AVFormatContext* format, int count, std::string* reason) {
-    AVFrame* frame = track->frame;
-    av_frame_unref(frame);
-    frame->nb_samples = count;
-    frame->format = track->codec->sample_fmt;
-    frame->sample_rate = track->codec->sample_rate;
-    if (av_channel_layout_copy(&frame->ch_layout, &track->codec->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0) {
+    AVFrame* frame = soundFrame(track->codec, count);
+    if (frame == nullptr) {
         *reason = "not enough memory for an audio frame";
         return false;
     }
     av_audio_fifo_read(track->pending, reinterpret_cast<void**>(frame->data), count);
     frame->pts = track->nextFrame;
     track->nextFrame += count;
-    return encodeAndWrite(track->codec, frame, track->stream, format, reason);
+    const bool written = encodeAndWrite(track->codec, frame, track->stream, format, reason);
+    av_frame_free(&frame);
+    return written;
 }
 
 // Converts `count` song frames (null: what the converter still holds) into
 // the queue.
 bool convertIntoQueue(AudioTrack* track, const std::int16_t* frames, int count, std::string* reason) {
     const int room = swr_get_out_samples(track->convert, count);
-    AVFrame* converted = av_frame_alloc();
-    bool done = converted != nullptr;
-    if (done && room > 0) {
-        converted->nb_samples = room;
-        converted->format = track->codec->sample_fmt;
-        done = av_channel_layout_copy(&converted->ch_layout, &track->codec->ch_layout) >= 0 &&
-               av_frame_get_buffer(converted, 0) >= 0;
-        const std::uint8_t* input = reinterpret_cast<const std::uint8_t*>(frames);
-        const int made = done ? swr_convert(track->convert, converted->data, room, frames ? &input : nullptr, count)
-                              : -1;
-        done = made >= 0 && av_audio_fifo_write(track->pending, reinterpret_cast<void**>(converted->data), made) == made;
+    if (room <= 0) {
+        return true;
     }
+    AVFrame* converted = soundFrame(track->codec, room);
+    const std::uint8_t* input = reinterpret_cast<const std::uint8_t*>(frames);
+    const int made = converted == nullptr ? -1
+                                          : swr_convert(track->convert, converted->data, room,
+                                                        frames != nullptr ? &input : nullptr, count);
+    const bool queued =
+        made >= 0 && av_audio_fifo_write(track->pending, reinterpret_cast<void**>(converted->data), made) == made;
     av_frame_free(&converted);
-    if (!done) {
+    if (!queued) {
         *reason = "cannot convert the sound for the encoder";
     }
-    return done;
+    return queued;
 }
 
 // Adds `count` frames of silence to the queue, for an encoder whose every
 // frame must be whole.
 bool padWithSilence(AudioTrack* track, int count, std::string* reason) {
-    AVFrame* silence = av_frame_alloc();
-    bool done = silence != nullptr;
-    if (done) {
-        silence->nb_samples = count;
-        silence->format = track->codec->sample_fmt;
-        done = av_channel_layout_copy(&silence->ch_layout, &track->codec->ch_layout) >= 0 &&
-               av_frame_get_buffer(silence, 0) >= 0 &&
-               av_samples_set_silence(silence->data, 0, count, silence->ch_layout.nb_channels,
-                                      track->codec->sample_fmt) >= 0 &&
-               av_audio_fifo_write(track->pending, reinterpret_cast<void**>(silence->data), count) == count;
-    }
+    AVFrame* silence = soundFrame(track->codec, count);
+    const bool queued = silence != nullptr &&
+                        av_samples_set_silence(silence->data, 0, count, silence->ch_layout.nb_channels,
+                                               track->codec->sample_fmt) >= 0 &&
+                        av_audio_fifo_write(track->pending, reinterpret_cast<void**>(silence->data), count) == count;
     av_frame_free(&silence);
-    if (!done) {
+    if (!queued) {
         *reason = "not enough memory for the sound";
     }
-    return done;
+    return queued;
 }
 
 } // namespace
@@ -199,7 +204,6 @@ bool finishAudioTrack(AudioTrack* track, AVFormatContext* format, std::string* r
 }
 
 void closeAudioTrack(AudioTrack* track) {
-    av_frame_free(&track->frame);
     if (track->pending != nullptr) {
         av_audio_fifo_free(track->pending);
     }

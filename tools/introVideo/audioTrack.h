@@ -9,7 +9,6 @@
 struct AVAudioFifo;
 struct AVCodecContext;
 struct AVFormatContext;
-struct AVFrame;
 struct AVStream;
 struct SwrContext;
 struct AudioCodecPlan;
@@ -19,7 +18,6 @@ struct AudioTrack {
     AVStream* stream = nullptr;
     SwrContext* convert = nullptr;  // song frames to the encoder's format and rate
     AVAudioFifo* pending = nullptr; // converted frames not yet encoded
-    AVFrame* frame = nullptr;       // one encoder frame
     int frameSize = 0;              // frames per encoder frame
     std::int64_t nextFrame = 0;     // at the encoder's rate
 };

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 struct ProgressBar {
     bool enabled = false;
@@ -22,6 +21,3 @@ void updateProgressBar(ProgressBar* bar, std::int64_t done);
 
 // Draws the bar a last time and ends its line.
 void finishProgressBar(ProgressBar* bar, std::int64_t done);
-
-// The bar's text for `done` of `total` frames after `seconds` of work.
-std::string progressText(std::int64_t done, std::int64_t total, double seconds);
