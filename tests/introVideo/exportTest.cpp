@@ -17,9 +17,6 @@
 
 namespace {
 
-const bool leakSuppressionsSet =
-    setenv("LSAN_OPTIONS", "suppressions=" ZYM_DRIVER_LEAKS ":print_suppressions=0", 0) == 0;
-
 constexpr int WIDTH = 1366;
 constexpr int HEIGHT = 768;
 

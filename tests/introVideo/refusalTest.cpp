@@ -21,9 +21,6 @@ extern char** environ;
 
 namespace {
 
-const bool leakSuppressionsSet =
-    setenv("LSAN_OPTIONS", "suppressions=" ZYM_DRIVER_LEAKS ":print_suppressions=0", 0) == 0;
-
 // The names in a folder.
 std::vector<std::string> folderNames(const std::string& folder) {
     std::vector<std::string> names;

@@ -147,7 +147,10 @@ void closeOffscreenContext(OffscreenContext* offscreen) {
     if (offscreen->surface != nullptr) {
         eglDestroySurface(offscreen->display, offscreen->surface);
     }
-    eglTerminate(offscreen->display);
+    // The display stays initialised (a later open finds it so): terminating
+    // it unloads Mesa's driver, and the little the driver keeps until the
+    // process ends would then be reported by a leak checker as lost from an
+    // unknown module.
     eglReleaseThread();
     *offscreen = OffscreenContext{};
 }

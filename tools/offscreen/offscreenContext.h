@@ -19,5 +19,6 @@ struct OffscreenContext {
 // False with a one-line reason when no EGL display offers such a buffer.
 bool openOffscreenContext(OffscreenContext* offscreen, int width, int height, std::string* reason);
 
-// Releases the context and the buffer; does nothing for one never opened.
+// Releases the context and the buffer (the EGL display stays initialised);
+// does nothing for one never opened.
 void closeOffscreenContext(OffscreenContext* offscreen);
