@@ -6,6 +6,8 @@
 namespace {
 
 bool rendering = false;
+// The block mixed and not yet converted, or -1.
+int32_t mixedBlock = -1;
 
 }  // namespace
 
@@ -28,17 +30,37 @@ bool beginOfflineRender(Song* song) {
     return true;
 }
 
-// One fillBlock; the block's PCM stays in the ring until the ring comes round.
+// One block as fillBlock makes it; its PCM stays in the ring until the ring
+// comes round.
 const int16_t* renderNextBlock(BlockInfo* info) {
+    if (mixNextBlock(info) == nullptr) {
+        return nullptr;
+    }
+    return finishNextBlock();
+}
+
+// mixBlock alone: the block's floats wait in the mix area for storeBlock.
+float* mixNextBlock(BlockInfo* info) {
     if (!rendering) {
         return nullptr;
     }
-    int32_t block = fillIndex;
-    fillBlock();
+    mixedBlock = fillIndex;
+    mixBlock();
     if (info != nullptr) {
-        *info = blockInfos[block];
+        *info = blockInfos[mixedBlock];
     }
-    return pcmRing + static_cast<size_t>(block) * outputSizes.blockFrames * 2;
+    return mixArea + static_cast<size_t>(mixedBlock) * outputSizes.blockFrames * 2;
+}
+
+// storeBlock for the block mixNextBlock left.
+const int16_t* finishNextBlock() {
+    if (!rendering || mixedBlock < 0) {
+        return nullptr;
+    }
+    storeBlock();
+    const int16_t* pcm = pcmRing + static_cast<size_t>(mixedBlock) * outputSizes.blockFrames * 2;
+    mixedBlock = -1;
+    return pcm;
 }
 
 // Does nothing unless a render has begun, so a running stream is never touched.
@@ -51,5 +73,6 @@ void endOfflineRender() {
     releaseBlockInfos();
     playingSong = nullptr;
     fillIndex = 0;
+    mixedBlock = -1;
     rendering = false;
 }

@@ -23,5 +23,12 @@ bool beginOfflineRender(Song* song);
 // render has begun.
 const int16_t* renderNextBlock(BlockInfo* info);
 
+// The two halves of renderNextBlock, for a caller that changes the mix
+// before it becomes PCM: mixNextBlock mixes the next block and gives its
+// outputSizes.blockFrames stereo float frames (null when no render has
+// begun); finishNextBlock converts that block and gives its PCM.
+float* mixNextBlock(BlockInfo* info);
+const int16_t* finishNextBlock();
+
 // Releases the buffers; the song keeps its playback state.
 void endOfflineRender();
