@@ -18,6 +18,9 @@ Uint16 bufferFrames = 512;
 
 SDL_AudioDeviceID device = 0;
 
+// SDL's reason for the last failed open, kept before SDL is shut down.
+char openFailure[256] = "";
+
 // The ring and the read offset into it; set and cleared under the device
 // lock, otherwise touched only by the callback.
 const Uint8* ringBytes = nullptr;
@@ -73,13 +76,20 @@ void stopAudioSubsystem() {
 
 }  // namespace
 
+// Keeps SDL's reason for a failure.
+void keepFailure() {
+    SDL_strlcpy(openFailure, SDL_GetError(), sizeof openFailure);
+}
+
 // Opens the default output device, paused; SDL converts if the device wants
 // another format.
 bool openSoundDevice(const SoundFormat& format) {
     if (device != 0 || format.channels != 2 || format.bitsPerSample != 16 || format.framesPerSecond <= 0) {
         return false;
     }
+    openFailure[0] = '\0';
     if (!startAudioSubsystem()) {
+        keepFailure();
         return false;
     }
     SDL_AudioSpec wanted = {};
@@ -91,6 +101,7 @@ bool openSoundDevice(const SoundFormat& format) {
     SDL_AudioSpec granted = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, 0);
     if (device == 0) {
+        keepFailure();
         stopAudioSubsystem();
         return false;
     }
@@ -155,3 +166,11 @@ void unlockSoundRing() {
         SDL_UnlockAudioDevice(device);
     }
 }
+
+void holdSoundDevice(bool held) {
+    if (device != 0 && ringBytes != nullptr) {
+        SDL_PauseAudioDevice(device, held ? 1 : 0);
+    }
+}
+
+const char* soundDeviceFailure() { return openFailure; }
