@@ -10,9 +10,22 @@ bool enterKeyMode();
 // Restores the terminal; safe to call any number of times.
 void leaveKeyMode();
 
-// Waits up to timeoutMs for keys; true when q, Q or a lone Escape was pressed.
-// Once standard input has ended it only waits.
-bool waitForQuitKey(int timeoutMs);
+#include <vector>
+
+// The keys the player acts on.
+enum class Key {
+    quit,           // q, Q or Escape on its own
+    pause,          // space: pauses and resumes
+    nextOrder,      // right arrow
+    previousOrder,  // left arrow
+    nextModule,     // n, N
+    previousModule, // p, P
+};
+
+// Waits up to timeoutMs for keys and gives those pressed, in order. Other
+// keys, and cursor or function keys other than left and right, are passed
+// over. Once standard input has ended it only waits.
+std::vector<Key> readKeys(int timeoutMs);
 
 // The signal that asked the player to stop (interrupt, hang-up,
 // termination), or 0. The player ends as after q, then dies of it.
