@@ -1,5 +1,6 @@
-// The tools' --help, -h and --version, and their manual pages, which must
-// name the same options with the same value names as --help does.
+// The tools' --help, -h and --version, their manual pages, which must name
+// the same options with the same value names as --help does, and the README,
+// which must show every option.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -107,12 +108,25 @@ TEST(ToolHelp, HelpAndVersionGoToStandardOutputWithStatusZero) {
 TEST(ToolHelp, ManualPagesListTheOptionsOfHelp) {
     for (const Tool& tool : TOOLS) {
         SCOPED_TRACE(tool.name);
-        std::string page = readText(std::string(ZYM_MAN_DIR) + "/" + tool.name + ".1");
+        std::string page = readText(std::string(ZYM_SOURCE_DIR) + "/docs/man/" + tool.name + ".1");
         ASSERT_FALSE(page.empty()) << "no manual page for " << tool.name;
         EXPECT_NE(page.find(".SH NAME\n" + std::string(tool.name) + " \\- "), std::string::npos);
         OptionTable fromHelp = helpOptions(runTool(tool.program, {"--help"}).out);
         EXPECT_GT(fromHelp.size(), 3u);
         EXPECT_EQ(manOptions(page), fromHelp);
+    }
+}
+
+TEST(ToolHelp, TheReadmeShowsEveryOption) {
+    std::string readme = readText(std::string(ZYM_SOURCE_DIR) + "/README.md");
+    ASSERT_FALSE(readme.empty());
+    for (const Tool& tool : TOOLS) {
+        SCOPED_TRACE(tool.name);
+        for (const auto& [name, value] : helpOptions(runTool(tool.program, {"--help"}).out)) {
+            bool shown = readme.find("`" + name + "`") != std::string::npos ||
+                         (!value.empty() && readme.find("`" + name + " " + value + "`") != std::string::npos);
+            EXPECT_TRUE(shown) << name;
+        }
     }
 }
 

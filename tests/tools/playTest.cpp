@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "tests/tools/toolModules.h"
@@ -21,6 +22,19 @@ const std::string XMPLAY = ZYM_XMPLAY;
 // the bus library loses a buffer: a sanitizer build of the player would
 // report it as a leak of its own. The player inherits this setting.
 const bool leakSuppressionsSet = setenv("LSAN_OPTIONS", "suppressions=" ZYM_LSAN_SUPPRESSIONS ":print_suppressions=0", 0) == 0;
+
+// The time heard ("m:ss.t") on the live line that begins at offset at, in
+// seconds; -1 when there is none.
+double timeHeardIn(const std::string& screen, size_t at) {
+    if (at == std::string::npos) return -1.0;
+    size_t slash = screen.find(" / ", at);
+    size_t start = slash == std::string::npos ? std::string::npos : screen.rfind(' ', slash - 1);
+    if (start == std::string::npos) return -1.0;
+    int minutes = 0;
+    double seconds = 0.0;
+    if (std::sscanf(screen.c_str() + start + 1, "%d:%lf", &minutes, &seconds) != 2) return -1.0;
+    return minutes * 60.0 + seconds;
+}
 
 class Play : public ::testing::Test {
 protected:
@@ -151,10 +165,11 @@ TEST_F(Play, KeysPauseChangeTheOrderAndChangeTheModule) {
         const char* name;
         std::string keys;
         std::vector<std::string> shown;  // all appear in what the player writes next
+        double heardFrom = -1.0;         // the first live line then shows a time from this
     } steps[] = {
-        {"right arrow", "\x1b[C", {"order   1/4    row   0  0:02.5"}},
-        {"right arrow in application mode", "\x1bOC", {"order   2/4    row   0  0:05.1"}},
-        {"left arrow", "\x1b[D", {"order   1/4    row   0  0:02.5"}},
+        {"right arrow", "\x1b[C", {"order   1/4 "}, 2.56},
+        {"right arrow in application mode", "\x1bOC", {"order   2/4 "}, 5.12},
+        {"left arrow", "\x1b[D", {"order   1/4 "}, 2.56},
         {"space", " ", {"  paused "}},
         {"space again", " ", {"         "}},
         {"n", "n", {"[2/2] " + scratch.file("second.xm"), "second song", "order   0/1    row", " / 0:10.2 "}},
@@ -166,6 +181,12 @@ TEST_F(Play, KeysPauseChangeTheOrderAndChangeTheModule) {
         ASSERT_EQ(write(run.master, step.keys.data(), step.keys.size()), static_cast<ssize_t>(step.keys.size()));
         for (const std::string& text : step.shown) {
             EXPECT_TRUE(waitForScreen(&run, text, since, 5.0)) << run.screen.substr(since);
+        }
+        if (step.heardFrom >= 0.0) {
+            // The order starts over at its first row: within a few rows of its start.
+            double heard = timeHeardIn(run.screen, run.screen.find(step.shown[0], since));
+            EXPECT_GE(heard, step.heardFrom - 0.1) << run.screen.substr(since);
+            EXPECT_LT(heard, step.heardFrom + 0.5) << run.screen.substr(since);
         }
         if (std::string(step.name) == "space") {
             std::string whilePaused = readScreenFor(&run, 0.4);

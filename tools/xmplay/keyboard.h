@@ -3,14 +3,14 @@
 // was on every way out (normal end, error, interrupt, termination, crash).
 #pragma once
 
+#include <vector>
+
 // Puts the terminal into key mode and installs the handlers that restore it;
 // does nothing (and gives false) when standard input is no terminal.
 bool enterKeyMode();
 
 // Restores the terminal; safe to call any number of times.
 void leaveKeyMode();
-
-#include <vector>
 
 // The keys the player acts on.
 enum class Key {

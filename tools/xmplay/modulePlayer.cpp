@@ -69,22 +69,27 @@ bool actOnKey(Playback* playback, Key key, const BlockInfo& heard, PlayEnd* end)
     return false;
 }
 
-// Shows what is heard until the song's end, a key or a stop signal.
+// Shows what is heard until the song's end, a key or a stop signal. What is
+// heard is read again after the keys, so that a pause shows the position it
+// holds.
 PlayEnd playUntilDone(Playback* playback) {
     BlockInfo shown{0, 0, -1000};
-    bool wasPaused = false;
+    bool shownPaused = false;
     while (stopSignal() == 0) {
         BlockInfo heard{};
-        bool playing = heardBlockInfo(&heard);
+        heardBlockInfo(&heard);
         PlayEnd end = PlayEnd::quit;
         for (Key key : readKeys(POLL_MS)) {
             if (actOnKey(playback, key, heard, &end)) return end;
         }
+        bool playing = heardBlockInfo(&heard);
         bool changed = playing && (heard.order != shown.order || heard.row != shown.row ||
-                                   heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != wasPaused);
-        if (changed) shown = heard;
-        wasPaused = playback->paused;
-        if (playback->showLine && changed) showHeard(shown, playback->song->songLength, playback->length, wasPaused);
+                                   heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != shownPaused);
+        if (changed) {
+            shown = heard;
+            shownPaused = playback->paused;
+            if (playback->showLine) showHeard(shown, playback->song->songLength, playback->length, shownPaused);
+        }
         int64_t endFrame = playback->tracker.endFrame.load(std::memory_order_acquire);
         int64_t heardFrames = static_cast<int64_t>(soundDeviceBytesPlayed() / BYTES_PER_FRAME);
         if (endFrame >= 0 && heardFrames >= endFrame) return PlayEnd::songEnded;

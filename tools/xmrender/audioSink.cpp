@@ -107,12 +107,15 @@ bool openFile(AudioSink* sink, const SinkRequest& request, std::string* reason) 
         *reason = "already exists (-f replaces it)";
         return false;
     }
+    holdStopSignals(true);  // no stop between the file's creation and its registration
     int fd = createPartFile(request.output, &sink->partPath);
+    int error = errno;
+    if (fd >= 0) removeOnStop(sink->partPath.c_str());
+    holdStopSignals(false);
     if (fd < 0) {
-        *reason = "cannot create: " + systemReason(errno);
+        *reason = "cannot create: " + systemReason(error);
         return false;
     }
-    removeOnStop(sink->partPath.c_str());
     sink->path = request.output;
     sink->force = request.force;
     attachBufferedFile(&sink->out, fd, true);

@@ -19,8 +19,14 @@ char pendingFile[MAX_PATH_BYTES];
 pid_t children[MAX_CHILDREN];
 size_t childCount = 0;
 
-// Blocks (or unblocks) the stop signals around a change of what the handler reads.
+// How many holds are in force; the signals are blocked while it is above 0.
+int holds = 0;
+
+// Blocks (or unblocks) the stop signals around a change of what the handler
+// reads; holds nest, the signals come through when the outermost ends.
 void blockStops(bool block) {
+    holds += block ? 1 : -1;
+    if (holds != (block ? 1 : 0)) return;
     sigset_t set;
     sigemptyset(&set);
     for (int signal : STOP_SIGNALS) sigaddset(&set, signal);
@@ -49,6 +55,8 @@ void handleStopSignals() {
     for (int signal : STOP_SIGNALS) sigaddset(&action.sa_mask, signal);
     for (int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
 }
+
+void holdStopSignals(bool held) { blockStops(held); }
 
 void removeOnStop(const char* path) {
     blockStops(true);

@@ -9,6 +9,10 @@
 // Installs the handlers; call once, before anything is written.
 void handleStopSignals();
 
+// Holds the stop signals back (true) until released (false): around the
+// creation of a file and its registration with removeOnStop.
+void holdStopSignals(bool held);
+
 // The partly written file the handlers remove; null when there is none.
 // The path is copied.
 void removeOnStop(const char* path);
