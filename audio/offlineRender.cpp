@@ -6,8 +6,10 @@
 namespace {
 
 bool rendering = false;
-// The block mixed and not yet converted, or -1.
-int32_t mixedBlock = -1;
+// The block mixed last, or -1; mixed and not yet converted while waiting is
+// true (between mixNextBlockOnly and convertMixedBlock).
+int32_t lastBlock = -1;
+bool waiting = false;
 
 }  // namespace
 
@@ -33,34 +35,42 @@ bool beginOfflineRender(Song* song) {
 // One block as fillBlock makes it; its PCM stays in the ring until the ring
 // comes round.
 const int16_t* renderNextBlock(BlockInfo* info) {
-    if (mixNextBlock(info) == nullptr) {
+    if (mixNextBlockOnly(info) == nullptr) {
         return nullptr;
     }
-    return finishNextBlock();
+    return convertMixedBlock();
 }
 
 // mixBlock alone: the block's floats wait in the mix area for storeBlock.
-float* mixNextBlock(BlockInfo* info) {
+float* mixNextBlockOnly(BlockInfo* info) {
     if (!rendering) {
         return nullptr;
     }
-    mixedBlock = fillIndex;
+    lastBlock = fillIndex;
+    waiting = true;
     mixBlock();
     if (info != nullptr) {
-        *info = blockInfos[mixedBlock];
+        *info = blockInfos[lastBlock];
     }
-    return mixArea + static_cast<size_t>(mixedBlock) * outputSizes.blockFrames * 2;
+    return mixArea + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
 }
 
-// storeBlock for the block mixNextBlock left.
-const int16_t* finishNextBlock() {
-    if (!rendering || mixedBlock < 0) {
+// storeBlock for the block mixNextBlockOnly left.
+const int16_t* convertMixedBlock() {
+    if (!rendering || !waiting) {
         return nullptr;
     }
     storeBlock();
-    const int16_t* pcm = pcmRing + static_cast<size_t>(mixedBlock) * outputSizes.blockFrames * 2;
-    mixedBlock = -1;
-    return pcm;
+    waiting = false;
+    return pcmRing + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
+}
+
+// The block's span of the mix area, which the conversion only reads.
+const float* lastBlockMix() {
+    if (!rendering || lastBlock < 0 || waiting) {
+        return nullptr;
+    }
+    return mixArea + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
 }
 
 // Does nothing unless a render has begun, so a running stream is never touched.
@@ -73,6 +83,7 @@ void endOfflineRender() {
     releaseBlockInfos();
     playingSong = nullptr;
     fillIndex = 0;
-    mixedBlock = -1;
+    lastBlock = -1;
+    waiting = false;
     rendering = false;
 }

@@ -23,12 +23,18 @@ bool beginOfflineRender(Song* song);
 // render has begun.
 const int16_t* renderNextBlock(BlockInfo* info);
 
+// The float mix of the block renderNextBlock gave last: the same frames before
+// the 16-bit conversion, on its scale (32767 is the largest 16-bit value), not
+// clipped; valid until the next call. Null when no block has been rendered.
+const float* lastBlockMix();
+
 // The two halves of renderNextBlock, for a caller that changes the mix
-// before it becomes PCM: mixNextBlock mixes the next block and gives its
+// before it becomes PCM: mixNextBlockOnly mixes the next block and gives its
 // outputSizes.blockFrames stereo float frames (null when no render has
-// begun); finishNextBlock converts that block and gives its PCM.
-float* mixNextBlock(BlockInfo* info);
-const int16_t* finishNextBlock();
+// begun); convertMixedBlock converts that block and gives its PCM (null
+// unless a block waits).
+float* mixNextBlockOnly(BlockInfo* info);
+const int16_t* convertMixedBlock();
 
 // Releases the buffers; the song keeps its playback state.
 void endOfflineRender();

@@ -4,12 +4,12 @@
 
 #include "audio/mixRate.h"
 #include "audio/outputStream.h"
+#include "audio/passTracker.h"
 #include "audio/sdl/sdlSoundDevice.h"
 #include "audio/soundDevice.h"
 #include "song/loadedSong.h"
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"
-#include "tools/moduleTools/passTracker.h"
 #include "tools/xmplay/keyboard.h"
 #include "tools/xmplay/playScreen.h"
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "audio/mixRate.h"
+#include "audio/passTracker.h"
 #include "song/song.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"
-#include "tools/moduleTools/passTracker.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/renderSong.h"
 

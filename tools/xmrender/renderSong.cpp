@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "audio/offlineRender.h"
+#include "audio/passTracker.h"
 #include "song/song.h"
-#include "tools/moduleTools/passTracker.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/progressLine.h"
 
@@ -74,10 +74,10 @@ bool renderSong(const RenderRequest& request, AudioSink* sink, RenderResult* res
     int64_t written = 0;
     bool failed = false;
     while (!failed && written < stopFrame(request)) {
-        float* span = mixNextBlock(&info);
+        float* span = mixNextBlockOnly(&info);
         int64_t count = std::min<int64_t>(outputSizes.blockFrames, stopFrame(request) - written);
         shapeLevels(request, span, written, count, gain);
-        failed = !writeAudioFrames(sink, finishNextBlock(), count, reason);
+        failed = !writeAudioFrames(sink, convertMixedBlock(), count, reason);
         written += count;
         updateProgress(&progress, info.order, info.row, written);
     }

@@ -9,6 +9,7 @@
 // and counts frames the way the block filler does, so it knows the frame at
 // which the repeating row would begin. It also starts the song at an order
 // position and keeps muted channels silent. One tracker is active at a time.
+// The embedding interface (zym/replayer.h) measures song lengths with it.
 #pragma once
 
 #include <atomic>
@@ -43,7 +44,7 @@ struct RowStateHash {
 constexpr size_t MAX_REMEMBERED_ROWS = size_t(1) << 21;
 
 // Where a row began, for telling which row a frame belongs to.
-struct RowStart {
+struct RecentRow {
     int64_t frame;
     int32_t order;
     int32_t row;
@@ -59,7 +60,7 @@ struct PassTracker {
     std::atomic<int64_t> endFrame;     // frame where the last pass ends; -1 before
     std::unordered_set<RowState, RowStateHash> visited;
     std::vector<int8_t> fineTunes;     // every sample's fine tune as loaded
-    RowStart recentRows[RECENT_ROWS];  // the last row starts, oldest overwritten
+    RecentRow recentRows[RECENT_ROWS];  // the last row starts, oldest overwritten
     int64_t rowsStarted;
 };
 

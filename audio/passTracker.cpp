@@ -1,9 +1,10 @@
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 
 #include "audio/mixRate.h"
 #include "audio/outputState.h"
 #include "audio/voice.h"
 #include "engine/channel.h"
+#include "song/fineTunes.h"
 #include "song/song.h"
 
 namespace {
@@ -125,15 +126,6 @@ void trackedTick(Song* song) {
     noteRowStart(tracker, state, frame);
 }
 
-// Calls visit with every sample the song owns.
-template <typename Visit>
-void forEachSample(Song* song, Visit visit) {
-    for (int32_t i = 0; song->instruments != nullptr && i < song->instrumentCount; ++i) {
-        Instrument& instrument = song->instruments[i];
-        for (int32_t s = 0; s < instrument.sampleCount; ++s) visit(instrument.samples[s]);
-    }
-}
-
 // Re-arms the tracker for a song at its start, fine tunes as loaded.
 void resetTracker(Song* song, PassTracker* tracker) {
     tracker->passesDone = 0;
@@ -142,8 +134,7 @@ void resetTracker(Song* song, PassTracker* tracker) {
     tracker->endFrame.store(-1, std::memory_order_relaxed);
     tracker->visited.clear();
     tracker->rowsStarted = 0;
-    size_t next = 0;
-    forEachSample(song, [&](Sample* sample) { sample->fineTune = tracker->fineTunes[next++]; });
+    restoreFineTunes(song, tracker->fineTunes);
 }
 
 }  // namespace
@@ -158,8 +149,7 @@ size_t RowStateHash::operator()(const RowState& state) const {
 void trackPasses(Song* song, PassTracker* tracker, const PlayPlan& plan) {
     if (song->tickFunction != trackedTick) {
         tracker->playTick = song->tickFunction;
-        tracker->fineTunes.clear();
-        forEachSample(song, [&](Sample* sample) { tracker->fineTunes.push_back(sample->fineTune); });
+        tracker->fineTunes = saveFineTunes(song);
     }
     tracker->plan = plan;
     resetTracker(song, tracker);
@@ -191,7 +181,7 @@ int64_t measureSongFrames(Song* song, PassTracker* tracker, int64_t limitFrames)
 bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row) {
     int64_t count = tracker->rowsStarted < RECENT_ROWS ? tracker->rowsStarted : RECENT_ROWS;
     for (int64_t back = 1; back <= count; ++back) {
-        const RowStart& start = tracker->recentRows[(tracker->rowsStarted - back) % RECENT_ROWS];
+        const RecentRow& start = tracker->recentRows[(tracker->rowsStarted - back) % RECENT_ROWS];
         if (start.frame > frame) continue;
         *order = start.order;
         *row = start.row;
