@@ -1,7 +1,8 @@
 // What intro-video refuses, and what an interrupted export leaves: a clear
-// one-line message, its exit status, and no file under the name asked for
-// (nor a partial one beside it). Also --help and --version of both tools,
-// and the progress bar, drawn on a terminal only.
+// one-line message, its exit status (or, interrupted, death by the signal),
+// and no file under the name asked for (nor a partial one beside it), an
+// existing file left as it was. Also --help and --version of both tools, and
+// the progress bar, drawn on a terminal only.
 #include "tests/tools/toolRunner.h"
 #include "zym/version.h"
 
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -47,6 +50,7 @@ TEST_P(Refuses, WithOneLineAndNoFile) {
     const Refusal& refusal = GetParam();
     ScratchFolder scratch;
     std::filesystem::create_directory(scratch.file("folder.mkv"));
+    writeFile(scratch.file("existing.mkv"), {1, 2, 3});
     std::vector<std::string> args;
     for (const std::string& arg : refusal.args) {
         args.push_back(arg[0] == '@' ? scratch.path + arg.substr(1) : arg);
@@ -55,7 +59,10 @@ TEST_P(Refuses, WithOneLineAndNoFile) {
     EXPECT_EQ(run.exitStatus, refusal.exitStatus) << run.err;
     EXPECT_NE(run.err.find(refusal.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-    EXPECT_EQ(folderNames(scratch.path), std::vector<std::string>{"folder.mkv"});
+    std::vector<std::string> names = folderNames(scratch.path);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"existing.mkv", "folder.mkv"}));
+    EXPECT_EQ(readFile(scratch.file("existing.mkv")), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoExtension", {"@/intro"}, 2, "must end in .mkv, .mp4 or .webm"},
         Refusal{"LosslessWebM", {"@/intro.webm", "--lossless"}, 2, "--lossless needs .mkv or .mp4"},
         Refusal{"MissingFolder", {"@/missing/intro.mkv"}, 3, "cannot write: No such file or directory"},
-        Refusal{"FolderAsOutput", {"@/folder.mkv"}, 3, "is a directory"},
+        Refusal{"FolderAsOutput", {"@/folder.mkv", "-f"}, 3, "is a directory"},
+        Refusal{"ExistingFile", {"@/existing.mkv", "--seconds", "0.1"}, 3, "already exists (-f replaces it)"},
         Refusal{"MissingVideoEncoder", {"@/intro.mp4", "--video-encoder", "no-such-encoder"}, 3,
                 "libavcodec has no encoder named no-such-encoder"},
         Refusal{"MissingAudioEncoder", {"@/intro.webm", "--audio-encoder", "no-such-encoder"}, 3,
@@ -114,27 +122,52 @@ bool waitForPartialFile(const std::string& folder, std::uintmax_t bytes) {
     return false;
 }
 
-class Interrupted : public testing::TestWithParam<int> {};
+// A stop signal sent once (the export stops at the next frame) or twice in
+// a row (the second ends it at once).
+struct Stop {
+    int signal;
+    int times;
+};
 
-TEST_P(Interrupted, ExportLeavesNoFileAndEndsWithTheSignalsStatus) {
-    const int signal = GetParam();
+std::ostream& operator<<(std::ostream& out, const Stop& stop) {
+    return out << strsignal(stop.signal) << " x" << stop.times;
+}
+
+class Interrupted : public testing::TestWithParam<Stop> {};
+
+TEST_P(Interrupted, ExportLeavesNoFileAndDiesOfTheSignal) {
+    const Stop& stop = GetParam();
     ScratchFolder scratch;
     std::filesystem::create_directory(scratch.file("out"));
-    const pid_t pid = startExport({scratch.file("out/intro.mkv")}, scratch.file("log"));
+    const pid_t pid = startExport({scratch.file("out/intro.mp4")}, scratch.file("log"));
     ASSERT_GT(pid, 0);
     const bool started = waitForPartialFile(scratch.file("out"), 16 * 1024);
-    kill(pid, started ? signal : SIGKILL);
+    for (int i = 0; i < stop.times; ++i) {
+        kill(pid, started ? stop.signal : SIGKILL);
+    }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(started) << "the export never wrote 16 KiB";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), stop.signal);
     EXPECT_EQ(folderNames(scratch.file("out")), std::vector<std::string>{});
-    const std::vector<std::uint8_t> log = readFile(scratch.file("log"));
-    EXPECT_NE(std::string(log.begin(), log.end()).find("interrupted; "), std::string::npos);
+    if (stop.times == 1) {
+        const std::vector<std::uint8_t> log = readFile(scratch.file("log"));
+        EXPECT_NE(std::string(log.begin(), log.end()).find("interrupted; "), std::string::npos);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         testing::Values(Stop{SIGINT, 1}, Stop{SIGTERM, 1}, Stop{SIGHUP, 1}, Stop{SIGINT, 2}));
+
+TEST(VideoTools, ReplaceAnExistingFileWhenForced) {
+    ScratchFolder scratch;
+    writeFile(scratch.file("intro.webm"), {1, 2, 3});
+    const ToolRun run = runTool(ZYM_INTRO_VIDEO, {scratch.file("intro.webm"), "--seconds", "0.1", "--force"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_GT(readFile(scratch.file("intro.webm")).size(), 1000u);
+    EXPECT_EQ(folderNames(scratch.path), std::vector<std::string>{"intro.webm"});
+}
 
 TEST(VideoTools, AnswerHelpAndVersion) {
     for (const char* tool : {ZYM_INTRO_VIDEO, ZYM_INTRO_FRAMES}) {

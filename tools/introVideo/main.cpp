@@ -9,6 +9,7 @@
 #include "tools/introVideo/mediaWriter.h"
 #include "tools/introVideo/outputFile.h"
 #include "tools/introVideo/progressBar.h"
+#include "tools/introVideo/stopSignals.h"
 #include "tools/introVideo/videoOptions.h"
 #include "tools/introVideo/videoSpan.h"
 #include "tools/offscreen/offscreenContext.h"
@@ -20,8 +21,6 @@ extern "C" {
 
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -31,26 +30,8 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_CANNOT_DRAW = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_OUTPUT_FAILED = 3;
-
-// The signal that asked the export to stop, 0 while none has.
-std::atomic<int> stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler stores into it");
-
-void noteStop(int signal) {
-    stopSignal.store(signal);
-}
-
-// The first Ctrl-C (or hang-up or termination) ends the export cleanly; a
-// second one, the handler being reset, ends the process at once.
-void catchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = noteStop;
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(signal, &action, nullptr);
-    }
-}
+// Not an exit status: the program dies of the stop signal instead.
+constexpr int EXIT_STOPPED = 1000;
 
 // Prints one error line naming what failed, and gives status.
 int fail(int status, const std::string& subject, const std::string& reason) {
@@ -94,7 +75,7 @@ int exportInto(ExportRequest* request) {
         if (outcome == ExportOutcome::failed) {
             status = fail(EXIT_OUTPUT_FAILED, request->options.output, reason);
         } else if (outcome == ExportOutcome::stopped) {
-            status = fail(128 + stopSignal.load(), "", "interrupted; " + request->options.output + " not written");
+            status = fail(EXIT_STOPPED, "", "interrupted; " + request->options.output + " not written");
         }
     }
     closeMediaWriter(&writer);
@@ -129,17 +110,24 @@ int main(int argc, char** argv) {
     if (prepared >= 0) {
         return prepared;
     }
+    handleStopSignals();
+    holdStopSignals(true);
     std::string reason;
-    if (!reserveOutput(request.options.output, &request.file, &reason)) {
-        return fail(EXIT_OUTPUT_FAILED, request.options.output, "cannot write: " + reason);
+    const bool reserved = reserveOutput(request.options.output, request.options.force, &request.file, &reason);
+    removeOnStop(reserved ? request.file.partialPath.c_str() : nullptr);
+    holdStopSignals(false);
+    if (!reserved) {
+        return fail(EXIT_OUTPUT_FAILED, request.options.output, reason);
     }
-    catchStopSignals();
     // The libraries' own reports of errors stay; their progress chatter goes.
     av_log_set_level(AV_LOG_ERROR);
     int status = exportInto(&request);
-    if (status == EXIT_DONE && !commitOutput(&request.file, &reason)) {
-        status = fail(EXIT_OUTPUT_FAILED, request.options.output, "cannot rename the finished file: " + reason);
+    if (status == EXIT_DONE && !commitOutput(&request.file, request.options.force, &reason)) {
+        status = fail(EXIT_OUTPUT_FAILED, request.options.output, reason);
     }
     discardOutput(&request.file);
+    if (status == EXIT_STOPPED) {
+        dieOfStopSignal();
+    }
     return status;
 }

@@ -10,12 +10,15 @@ struct OutputFile {
 };
 
 // Creates an empty file "FINAL.partial-XXXXXX" in FINAL's directory, with
-// the permissions a new file gets there. False with a reason (FINAL is a
-// directory, its directory is missing or not writable).
-bool reserveOutput(const std::string& finalPath, OutputFile* file, std::string* reason);
+// the permissions a new file gets there. False with a reason: FINAL exists
+// (unless `replace`) or is a directory, its directory is missing or not
+// writable.
+bool reserveOutput(const std::string& finalPath, bool replace, OutputFile* file, std::string* reason);
 
-// Renames the partial file to the final name, replacing any file there.
-bool commitOutput(OutputFile* file, std::string* reason);
+// Renames the partial file to the final name; over a file that has appeared
+// there meanwhile only when `replace`. The partial file is removed when
+// that fails.
+bool commitOutput(OutputFile* file, bool replace, std::string* reason);
 
 // Removes the partial file.
 void discardOutput(OutputFile* file);

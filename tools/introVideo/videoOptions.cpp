@@ -33,10 +33,11 @@ audio to exactly the samples xmrender writes for the song.
 By default the video runs from the first frame until the last credit line has
 gone, then three seconds more. The file is written under a temporary name
 beside OUT and renamed when complete, so an interrupted export leaves no OUT.
+An existing OUT is not replaced unless -f is given.
 
 Exit status: 0 done, 1 the intro cannot be drawn or played, 2 wrong command
-line, 3 OUT cannot be written (or an encoder is missing), 128 + the signal
-number when interrupted.)";
+line, 3 OUT cannot be written (or an encoder is missing). Interrupted, it
+removes its partial file and dies of the signal.)";
 
 // Declares every option on `app`, bound to `options`; --size goes to `size`.
 void declareOptions(CLI::App& app, VideoOptions* options, std::string* size) {
@@ -55,6 +56,7 @@ void declareOptions(CLI::App& app, VideoOptions* options, std::string* size) {
         ->type_name("NAME");
     app.add_option("--audio-encoder", options->audioEncoder, "use this libavcodec encoder for the sound")
         ->type_name("NAME");
+    app.add_flag("-f,--force", options->force, "replace an existing OUT; without it, intro-video refuses");
     app.add_flag("--quiet", options->quiet, "no progress bar (it is shown only on a terminal anyway)");
     app.footer(helpFooter);
 }

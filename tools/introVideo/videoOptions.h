@@ -12,6 +12,7 @@ struct VideoOptions {
     int height = 0;
     std::string videoEncoder;  // a libavcodec encoder name; empty: the container's usual one
     std::string audioEncoder;
+    bool force = false;        // replace an existing OUT
     bool quiet = false;
 };
 
