@@ -1,10 +1,9 @@
 // What intro-video refuses, and what an interrupted export leaves: a clear
 // one-line message, its exit status (or, interrupted, death by the signal),
 // and no file under the name asked for (nor a partial one beside it), an
-// existing file left as it was. Also --help and --version of both tools, and
-// the progress bar, drawn on a terminal only.
+// existing file left as it was. Also the progress bar, drawn on a terminal
+// only.
 #include "tests/tools/toolRunner.h"
-#include "zym/version.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -82,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "flac is not a video encoder"},
         Refusal{"CodecTheFileCannotHold", {"@/intro.webm", "--video-encoder", "libx264"}, 3,
                 ".webm files cannot hold libx264's h264"},
-        Refusal{"OddSize", {"@/intro.mkv", "--size", "1921x1080"}, 2, "--size needs WxH with even sides"},
+        Refusal{"OddSize", {"@/intro.mkv", "--size", "1921x1080"}, 2, "--size: needs WxH with even sides"},
+        Refusal{"TwoOutputs", {"@/intro.mkv", "@/other.mkv"}, 2, "expected one OUT"},
         Refusal{"NoLength", {"@/intro.mkv", "--seconds", "0"}, 2, "--seconds"},
         Refusal{"StartPastTheEnd", {"@/intro.mkv", "--from", "200"}, 2, "give --seconds too"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
@@ -167,18 +167,6 @@ TEST(VideoTools, ReplaceAnExistingFileWhenForced) {
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_GT(readFile(scratch.file("intro.webm")).size(), 1000u);
     EXPECT_EQ(folderNames(scratch.path), std::vector<std::string>{"intro.webm"});
-}
-
-TEST(VideoTools, AnswerHelpAndVersion) {
-    for (const char* tool : {ZYM_INTRO_VIDEO, ZYM_INTRO_FRAMES}) {
-        const std::string name = std::filesystem::path(tool).filename().string();
-        const ToolRun help = runTool(tool, {"--help"});
-        EXPECT_EQ(help.exitStatus, 0) << name;
-        EXPECT_NE(help.out.find("Usage: " + name), std::string::npos) << help.out;
-        const ToolRun version = runTool(tool, {"--version"});
-        EXPECT_EQ(version.exitStatus, 0) << name;
-        EXPECT_EQ(version.out, name + " " ZYM_VERSION "\n");
-    }
 }
 
 TEST(VideoTools, DrawTheProgressBarOnATerminal) {

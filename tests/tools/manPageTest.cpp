@@ -85,15 +85,20 @@ std::string readText(const std::string& path) {
 struct Tool {
     const char* name;
     std::string program;
+    const char* operands;  // what follows [OPTIONS] in the first usage line
 };
-const Tool TOOLS[] = {{"xmrender", ZYM_XMRENDER}, {"xmplay", ZYM_XMPLAY}};
+const Tool TOOLS[] = {{"xmrender", ZYM_XMRENDER, "INPUT.xm"},
+                      {"xmplay", ZYM_XMPLAY, "INPUT.xm"},
+                      {"intro-frames", ZYM_INTRO_FRAMES, "OUTDIR FRAME..."},
+                      {"intro-video", ZYM_INTRO_VIDEO, "OUT"}};
 
 TEST(ToolHelp, HelpAndVersionGoToStandardOutputWithStatusZero) {
     for (const Tool& tool : TOOLS) {
         SCOPED_TRACE(tool.name);
         ToolRun help = runTool(tool.program, {"--help"});
         EXPECT_EQ(help.exitStatus, 0);
-        EXPECT_EQ(help.out.rfind(std::string("Usage: ") + tool.name + " [OPTIONS] INPUT.xm", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.rfind(std::string("Usage: ") + tool.name + " [OPTIONS] " + tool.operands, 0), 0u)
+            << help.out;
         EXPECT_NE(help.out.find("Exit status: 0 done"), std::string::npos);
         EXPECT_TRUE(help.err.empty());
         ToolRun shortHelp = runTool(tool.program, {"-h"});

@@ -15,10 +15,9 @@
 #include "app/window.h"
 #include "tools/offscreen/frameReadback.h"
 #include "tools/offscreen/offscreenContext.h"
+#include "tools/moduleTools/commandLine.h"
 #include "tools/offscreen/offscreenIntro.h"
-#include "zym/version.h"
 
-#include <CLI/CLI.hpp>
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
@@ -30,10 +29,24 @@
 
 namespace {
 
-constexpr int EXIT_DONE = 0;
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_USAGE = 2;
+const char TOOL[] = "intro-frames";
 constexpr long LAST_FRAME = 99'999'999;
+
+const char USAGE[] =
+    "Usage: intro-frames [OPTIONS] OUTDIR FRAME...\n"
+    "\n"
+    "Draws the listed frames of the intro's timeline (counted from 0, the first\n"
+    "frame shown) at 1366 x 768 in the intro's 16-bit colour and writes each as\n"
+    "OUTDIR/frame-NNNNN.png, printing its path. Frames are drawn off screen, with\n"
+    "no display server needed; OUTDIR is created when missing.\n";
+
+const char NOTES[] =
+    "Examples:\n"
+    "  intro-frames frames 4 1754 7373\n"
+    "  intro-frames --window frames 1760\n"
+    "\n"
+    "Exit status: 0 done, 1 the frames cannot be drawn or written, 2 wrong command\n"
+    "line.\n";
 
 struct FrameOptions {
     std::string outDir;
@@ -44,24 +57,28 @@ struct FrameOptions {
 // Parses the command line; gives -1 to go on, else the status to exit with
 // (0 after --help or --version).
 int parseOptions(int argc, char** argv, FrameOptions* options) {
-    CLI::App app{"Renders frames of the intro's timeline (1366 x 768, 16-bit colour) to PNG files.", "intro-frames"};
-    app.set_version_flag("--version", std::string("intro-frames ") + ZYM_VERSION);
-    app.add_option("OUTDIR", options->outDir, "directory for the frame-NNNNN.png files (created when missing)")
-        ->required();
-    app.add_option("FRAME", options->frames, "frame numbers, 0 to 99999999, counted from the first frame")
-        ->required()
-        ->check(CLI::Range(0L, LAST_FRAME));
+    CLI::App app;
+    prepareCommandLine(&app, TOOL, USAGE, NOTES);
     app.add_flag("--window", options->window,
-                 "draw through a hidden window on the X display, as the intro does, instead of off screen");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "intro-frames: %s (see intro-frames --help)\n", error.what());
-        return EXIT_USAGE;
+                 "draw through a hidden window on the X display, as the intro does, instead of off screen (the "
+                 "pixels are the same)");
+    std::vector<std::string> arguments;
+    app.add_option("arguments", arguments)->group("");
+    const int status = parseCommandLine(&app, argc, argv, TOOL);
+    if (status >= 0) {
+        return status;
+    }
+    if (arguments.size() < 2) {
+        return commandLineError(TOOL, "expected OUTDIR and at least one FRAME");
+    }
+    options->outDir = arguments[0];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::int64_t frame = 0;
+        if (!readWholeNumber(arguments[i], &frame) || frame < 0 || frame > LAST_FRAME) {
+            return commandLineError(TOOL, "FRAME needs a whole number from 0 to " + std::to_string(LAST_FRAME) +
+                                              ", not '" + arguments[i] + "'");
+        }
+        options->frames.push_back(long(frame));
     }
     return -1;
 }
@@ -96,12 +113,12 @@ int renderInWindow(const std::string& outDir, const std::set<long>& frames) {
         std::fprintf(stderr, "intro-frames: cannot open a %d x %d OpenGL window (is DISPLAY set?)\n", INTRO_WIDTH,
                      INTRO_HEIGHT);
         glfwTerminate();
-        return EXIT_FAILED;
+        return EXIT_BAD_INPUT;
     }
     const bool written = renderFrames(outDir, frames);
     glfwDestroyWindow(window);
     glfwTerminate();
-    return written ? EXIT_DONE : EXIT_FAILED;
+    return written ? EXIT_DONE : EXIT_BAD_INPUT;
 }
 
 // Renders into an off-screen buffer.
@@ -110,11 +127,11 @@ int renderOffscreen(const std::string& outDir, const std::set<long>& frames) {
     std::string reason;
     if (!openOffscreenIntro(&offscreen, &reason)) {
         std::fprintf(stderr, "intro-frames: cannot draw off screen: %s\n", reason.c_str());
-        return EXIT_FAILED;
+        return EXIT_BAD_INPUT;
     }
     const bool written = renderFrames(outDir, frames);
     closeOffscreenContext(&offscreen);
-    return written ? EXIT_DONE : EXIT_FAILED;
+    return written ? EXIT_DONE : EXIT_BAD_INPUT;
 }
 
 } // namespace
@@ -129,7 +146,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(options.outDir, error);
     if (error) {
         std::fprintf(stderr, "intro-frames: cannot create %s: %s\n", options.outDir.c_str(), error.message().c_str());
-        return EXIT_FAILED;
+        return EXIT_BAD_INPUT;
     }
     creditPauseEnabled = false;
     const std::set<long> frames(options.frames.begin(), options.frames.end());

@@ -13,6 +13,7 @@
 #include "tools/introVideo/videoOptions.h"
 #include "tools/introVideo/videoSpan.h"
 #include "tools/offscreen/offscreenContext.h"
+#include "tools/moduleTools/commandLine.h"
 #include "tools/offscreen/offscreenIntro.h"
 
 extern "C" {
@@ -26,10 +27,7 @@ extern "C" {
 
 namespace {
 
-constexpr int EXIT_DONE = 0;
-constexpr int EXIT_CANNOT_DRAW = 1;
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_OUTPUT_FAILED = 3;
+constexpr int EXIT_CANNOT_DRAW = EXIT_BAD_INPUT;
 // Not an exit status: the program dies of the stop signal instead.
 constexpr int EXIT_STOPPED = 1000;
 
@@ -94,7 +92,7 @@ int prepareRequest(int argc, char** argv, ExportRequest* request) {
     std::string reason;
     if (!planMedia(options.output, options.lossless, &request->plan, &reason) ||
         !videoSpanFor(options.from, options.seconds, &request->span, &reason)) {
-        return fail(EXIT_USAGE, "", reason);
+        return commandLineError("intro-video", reason);
     }
     if (!chooseEncoders(&request->plan, options.videoEncoder, options.audioEncoder, &reason)) {
         return fail(EXIT_OUTPUT_FAILED, options.output, reason);

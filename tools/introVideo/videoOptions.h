@@ -26,5 +26,5 @@ constexpr int MAX_VIDEO_SIDE = 8192;
 int parseVideoOptions(int argc, char** argv, VideoOptions* options);
 
 // Reads "WxH" with both sides even and from 16 to MAX_VIDEO_SIDE; false
-// with a reason otherwise.
+// with a reason ("needs WxH ...") otherwise.
 bool parseVideoSize(const std::string& text, int* width, int* height, std::string* reason);
