@@ -23,7 +23,7 @@ struct PlanRow {
 const PlanRow planRows[] = {
     {".mkv", false,
      {"matroska", ".mkv",
-      {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "18"}}},
+      {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "20"}}},
       {"flac", "FLAC", AUDIO_RATE, 0, {}},
       {}}},
     {".mkv", true,
@@ -33,7 +33,7 @@ const PlanRow planRows[] = {
       {}}},
     {".mp4", false,
      {"mp4", ".mp4",
-      {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "18"}}},
+      {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "20"}}},
       {"aac", "AAC", AUDIO_RATE, 192000, {}},
       {{"movflags", "+faststart"}}}},
     {".mp4", true,
