@@ -42,11 +42,13 @@ void startFrameReadback(FrameReadback* readback, int width, int height, int dept
 }
 
 // The 5-6-5 layout read is the buffer's own, so the driver copies rows as
-// they are; the expansion to 8 bits is left to the frame's consumer.
+// they are; the expansion to 8 bits is left to the frame's consumer. The
+// frame comes from the read framebuffer's own read buffer: the back buffer
+// of a window or pixel buffer, the colour attachment of a framebuffer
+// object.
 void requestFrame(FrameReadback* readback) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, readback->buffers[readback->requested % readback->depth]);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, readback->width, readback->height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     ++readback->requested;

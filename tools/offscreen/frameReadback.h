@@ -23,8 +23,8 @@ struct FrameReadback {
 // Sets up `depth` (1 to MAX_DEPTH) buffers for frames of width x height.
 void startFrameReadback(FrameReadback* readback, int width, int height, int depth);
 
-// Asks for the frame just drawn. Call only while the ring has room
-// (readbackFull is false).
+// Asks for the frame just drawn into the bound read framebuffer. Call only
+// while the ring has room (readbackFull is false).
 void requestFrame(FrameReadback* readback);
 
 // True when every buffer holds a frame not yet collected.
