@@ -83,7 +83,10 @@ bool drawFrames(const ExportJob& job, FrameQueue* queue, const EncodeState& stat
     for (std::int64_t k = 0; going && k < job.span.frameCount; ++k) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawFrame();
-        going = !(readbackFull(&readback) && !handOverFrame(&readback, queue, readbackFailed));
+        // Frame k is being drawn while frame k - READBACK_DEPTH is collected.
+        if (readbackFull(&readback)) {
+            going = handOverFrame(&readback, queue, readbackFailed);
+        }
         requestFrame(&readback);
         going = going && !stopRaised(job);
         if (job.progress != nullptr) {
