@@ -1,0 +1,115 @@
+#include "app/presentation.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+GLuint targetFramebuffer = 0;
+GLuint targetColour = 0;
+
+// True when the current context has framebuffer objects with blits: OpenGL
+// 3.0 or later, or the extension that brought them.
+bool framebufferObjectsOffered() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr && std::atoi(version) >= 3) {
+        return true;
+    }
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
+}
+
+// Clears the whole of the bound draw framebuffer, `width` x `height`, to black,
+// keeping the clear colour that the timeline has set for its next frame.
+void clearToBlack(int width, int height) {
+    GLfloat kept[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(kept[0], kept[1], kept[2], kept[3]);
+}
+
+} // namespace
+
+PictureArea pictureArea(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const long long wide = static_cast<long long>(width) * PICTURE_HEIGHT;
+    const long long tall = static_cast<long long>(height) * PICTURE_WIDTH;
+    PictureArea area;
+    if (wide <= tall) {
+        area.width = width;
+        area.height = int((wide + PICTURE_WIDTH / 2) / PICTURE_WIDTH);
+    } else {
+        area.height = height;
+        area.width = int((tall + PICTURE_HEIGHT / 2) / PICTURE_HEIGHT);
+    }
+    area.x = (width - area.width) / 2;
+    area.y = (height - area.height) / 2;
+    return area;
+}
+
+bool createPictureTarget() {
+    if (targetFramebuffer != 0) {
+        return true;
+    }
+    if (!framebufferObjectsOffered()) {
+        return false;
+    }
+    glGenRenderbuffers(1, &targetColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, PICTURE_WIDTH, PICTURE_HEIGHT);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &targetFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColour);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        glDeleteFramebuffers(1, &targetFramebuffer);
+        glDeleteRenderbuffers(1, &targetColour);
+        targetFramebuffer = 0;
+        targetColour = 0;
+    }
+    return complete;
+}
+
+bool pictureTargetExists() {
+    return targetFramebuffer != 0;
+}
+
+void beginPicture(int width, int height) {
+    if (targetFramebuffer != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+        glViewport(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
+        return;
+    }
+    const PictureArea area = pictureArea(width, height);
+    clearToBlack(width, height);
+    glViewport(area.x, area.y, area.width, area.height);
+    glScissor(area.x, area.y, area.width, area.height);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void presentPicture(unsigned int framebuffer, int width, int height) {
+    if (targetFramebuffer == 0) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        return;
+    }
+    const PictureArea area = pictureArea(width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    clearToBlack(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
+    const bool sameSize = area.width == PICTURE_WIDTH && area.height == PICTURE_HEIGHT;
+    glBlitFramebuffer(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, area.x, area.y, area.x + area.width,
+                      area.y + area.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
