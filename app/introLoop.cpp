@@ -1,11 +1,12 @@
 #include "app/introLoop.h"
 
 #include "app/credits.h"
-#include "app/musicClock.h"
 #include "app/presentation.h"
 #include "app/timeline.h"
 #include "app/timelineClock.h"
 #include "app/window.h"
+#include "audio/mixRate.h"
+#include "audio/outputStream.h"
 
 #include <GL/gl.h>
 
@@ -20,50 +21,55 @@ constexpr double LONGEST_WAIT_SECONDS = 0.05;
 // Time kept free at the end of a frame for showing it.
 constexpr double PRESENT_MARGIN_SECONDS = 0.002;
 
-// What the loop knows of the frames drawn so far.
-struct Progress {
-    std::uint64_t lastDrawn = 0;
-    bool anyDrawn = false;
-};
+using SteadyClock = std::chrono::steady_clock;
 
-// Waits until a frame after the last one drawn is due and gives it; false
-// when the intro is asked to end meanwhile.
-bool waitForDueFrame(const Progress& progress, std::uint64_t* frame) {
+// Seconds of the steady clock.
+double steadySeconds() {
+    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// The device's count of frames heard, or 0 when no stream runs.
+double heardNow() {
+    std::uint64_t frames = 0;
+    return heardFrames(&frames) ? double(frames) : 0.0;
+}
+
+// Waits, taking in window events, until a frame after the last one drawn is
+// due, and gives it; false when the intro is asked to end meanwhile.
+bool waitForDueFrame(FramePacer& pacer, std::uint64_t* frame) {
     for (;;) {
         const double now = steadySeconds();
-        *frame = frameToDraw(progress.lastDrawn, progress.anyDrawn, musicClockPosition(now));
-        if (!progress.anyDrawn || *frame != progress.lastDrawn) {
+        const PacerStep step = pacerStep(pacer, now, heardNow());
+        if (step.draw) {
+            *frame = step.frame;
             return true;
         }
-        const double due = secondsAtPosition(earliestPositionOfNext(progress.lastDrawn), now);
-        waitForIntroEvents(std::min(due - now, LONGEST_WAIT_SECONDS));
+        waitForIntroEvents(std::min(step.waitUntil - now, LONGEST_WAIT_SECONDS));
         if (introEndRequested()) {
             return false;
         }
     }
 }
 
-// The steady-clock moment by which the frame after `frame` may be drawn,
-// less the time kept for presenting: the end of the credit pause's room.
-std::chrono::steady_clock::time_point frameEnd(std::uint64_t frame) {
+// The steady-clock moment by which `frame` must be ready to show.
+SteadyClock::time_point frameDeadline(const FramePacer& pacer, std::uint64_t frame) {
     const double now = steadySeconds();
-    const double end = secondsAtPosition(earliestPositionOfNext(frame), now) - PRESENT_MARGIN_SECONDS;
-    const auto room = std::chrono::duration<double>(std::max(end - now, 0.0));
-    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(room);
+    const double room = std::max(pacerFrameEnd(pacer, frame, now) - now - PRESENT_MARGIN_SECONDS, 0.0);
+    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(room));
 }
 
 } // namespace
 
 void runIntroLoop(bool musicPlays) {
-    startMusicClock(musicPlays);
-    Progress progress;
+    FramePacer pacer;
+    startPacer(pacer, musicPlays, steadySeconds(), double(mixRate));
     for (;;) {
         std::uint64_t frame = 0;
-        if (!waitForDueFrame(progress, &frame)) {
+        if (!waitForDueFrame(pacer, &frame)) {
             return;
         }
         skipFrames(frame - timeline.frame);
-        creditPauseDeadline = frameEnd(frame);
+        creditPauseDeadline = frameDeadline(pacer, frame);
         int width = 0;
         int height = 0;
         introFramebufferSize(&width, &height);
@@ -76,7 +82,6 @@ void runIntroLoop(bool musicPlays) {
         }
         presentPicture(0, width, height);
         presentFrame();
-        progress.lastDrawn = frame;
-        progress.anyDrawn = true;
+        pacerFrameDrawn(pacer, frame);
     }
 }

@@ -1,6 +1,11 @@
+// The framebuffer-object calls are declared by glext.h only on request; the
+// request must come before any header includes gl.h.
+#define GL_GLEXT_PROTOTYPES
 #include "app/presentation.h"
 
-#define GL_GLEXT_PROTOTYPES
+#include "app/fontState.h"
+#include "app/projection.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -89,6 +94,8 @@ void beginPicture(int width, int height) {
     if (targetFramebuffer != 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
         glViewport(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
+        setUpsideDownProjection();
+        textUpsideDown = true;
         return;
     }
     const PictureArea area = pictureArea(width, height);
@@ -104,12 +111,14 @@ void presentPicture(unsigned int framebuffer, int width, int height) {
         glViewport(0, 0, width, height);
         return;
     }
+    setMirroredProjection();
+    textUpsideDown = false;
     const PictureArea area = pictureArea(width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     clearToBlack(width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
     const bool sameSize = area.width == PICTURE_WIDTH && area.height == PICTURE_HEIGHT;
-    glBlitFramebuffer(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, area.x, area.y, area.x + area.width,
-                      area.y + area.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, area.x, area.y + area.height, area.x + area.width, area.y,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }

@@ -13,6 +13,13 @@ constexpr double RATE_SPAN_SECONDS = 0.5;
 constexpr double RESTART_SECONDS = 0.25;
 // Readings that have not moved for this long are left out of the line.
 constexpr double STILL_SECONDS = 0.25;
+// A reading that has not moved this soon after the last one kept adds nothing.
+constexpr double READING_GAP_SECONDS = 0.004;
+
+// The time of the newest reading kept; the clock holds at least one.
+double newestSeconds(const SmoothedClock& clock) {
+    return clock.seconds[(clock.first + clock.count - 1) % SmoothedClock::CAPACITY];
+}
 
 // Drops the oldest reading.
 void dropOldest(SmoothedClock& clock) {
@@ -68,6 +75,24 @@ void fitLine(SmoothedClock& clock) {
     clock.hasLine = true;
 }
 
+// Once the count has stood still too long: drops the readings taken since it
+// last moved but the first, so that the line runs on at the rate it moved at.
+void dropStillReadings(SmoothedClock& clock) {
+    bool dropped = false;
+    while (clock.count > 1) {
+        const std::size_t last = (clock.first + clock.count - 1) % SmoothedClock::CAPACITY;
+        const std::size_t before = (clock.first + clock.count - 2) % SmoothedClock::CAPACITY;
+        if (clock.frames[before] != clock.frames[last]) {
+            break;
+        }
+        --clock.count;
+        dropped = true;
+    }
+    if (dropped) {
+        fitLine(clock);
+    }
+}
+
 } // namespace
 
 std::uint64_t dueTimelineFrame(std::uint64_t heardFrames, int framesPerSecond) {
@@ -83,15 +108,22 @@ void resetSmoothedClock(SmoothedClock& clock, double nominalRate) {
 }
 
 void addClockReading(SmoothedClock& clock, double seconds, double frames) {
-    if (frames != clock.lastFrames) {
+    if (frames == clock.lastFrames) {
+        if (seconds - clock.lastMoveSeconds > STILL_SECONDS) {
+            dropStillReadings(clock);
+            return;
+        }
+        if (clock.count > 0 && seconds - newestSeconds(clock) < READING_GAP_SECONDS) {
+            return;
+        }
+    } else {
         clock.lastFrames = frames;
         clock.lastMoveSeconds = seconds;
-    } else if (seconds - clock.lastMoveSeconds > STILL_SECONDS) {
-        return;
-    }
-    if (clock.hasLine && std::fabs(frames - smoothedFrames(clock, seconds)) > RESTART_SECONDS * clock.nominalRate) {
-        clock.count = 0;
-        clock.first = 0;
+        // Only a count that moves can show the line to be wrong.
+        if (clock.hasLine && std::fabs(frames - smoothedFrames(clock, seconds)) > RESTART_SECONDS * clock.nominalRate) {
+            clock.count = 0;
+            clock.first = 0;
+        }
     }
     keepReading(clock, seconds, frames);
     fitLine(clock);
@@ -127,4 +159,42 @@ std::uint64_t frameToDraw(std::uint64_t lastDrawn, bool anyDrawn, double positio
 
 double earliestPositionOfNext(std::uint64_t lastDrawn) {
     return double(lastDrawn + 1) - FRAME_TOLERANCE;
+}
+
+void startPacer(FramePacer& pacer, bool readsDevice, double seconds, double musicRate) {
+    pacer = FramePacer{};
+    pacer.readsDevice = readsDevice;
+    pacer.startSeconds = seconds;
+    pacer.musicRate = musicRate;
+    resetSmoothedClock(pacer.deviceClock, musicRate);
+}
+
+double pacerPosition(FramePacer& pacer, double seconds, double heardFrames) {
+    if (!pacer.readsDevice) {
+        return (seconds - pacer.startSeconds) * TIMELINE_FRAMES_PER_SECOND;
+    }
+    addClockReading(pacer.deviceClock, seconds, heardFrames);
+    return smoothedFrames(pacer.deviceClock, seconds) * TIMELINE_FRAMES_PER_SECOND / pacer.musicRate;
+}
+
+PacerStep pacerStep(FramePacer& pacer, double seconds, double heardFrames) {
+    const double position = pacerPosition(pacer, seconds, heardFrames);
+    PacerStep step;
+    step.frame = frameToDraw(pacer.lastDrawn, pacer.anyDrawn, position);
+    step.draw = !pacer.anyDrawn || step.frame != pacer.lastDrawn;
+    step.waitUntil = step.draw ? seconds : pacerFrameEnd(pacer, pacer.lastDrawn, seconds);
+    return step;
+}
+
+void pacerFrameDrawn(FramePacer& pacer, std::uint64_t frame) {
+    pacer.lastDrawn = frame;
+    pacer.anyDrawn = true;
+}
+
+double pacerFrameEnd(const FramePacer& pacer, std::uint64_t frame, double seconds) {
+    const double position = earliestPositionOfNext(frame);
+    if (!pacer.readsDevice) {
+        return std::max(seconds, pacer.startSeconds + position / TIMELINE_FRAMES_PER_SECOND);
+    }
+    return secondsAtFrames(pacer.deviceClock, position * pacer.musicRate / TIMELINE_FRAMES_PER_SECOND, seconds);
 }

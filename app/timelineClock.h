@@ -16,13 +16,14 @@ std::uint64_t dueTimelineFrame(std::uint64_t heardFrames, int framesPerSecond);
 
 // A steady reading of a clock that a sound device moves in bursts (its count
 // of frames taken jumps by a whole device buffer every few milliseconds): the
-// least-squares line through the readings of the last two seconds. A reading
-// far off the line (a stall, a restart) starts the line again from it;
-// readings that stop moving while time goes on are left out, so the line runs
-// on at its rate when the device stops counting. Times are seconds of a
+// least-squares line through the readings of the last two seconds (at most
+// one every 4 ms unless the count moved). A count that moves far off the line
+// (after a stall, a restart) starts the line again from it; readings that stop
+// moving while time goes on are left out, so that the line runs on at its
+// rate when the device stops counting. Times are seconds of a
 // steady clock, positions frames of music.
 struct SmoothedClock {
-    static constexpr std::size_t CAPACITY = 256;
+    static constexpr std::size_t CAPACITY = 512;
     double nominalRate = 0.0; // frames per second assumed until measured
     double seconds[CAPACITY] = {};
     double frames[CAPACITY] = {};
@@ -67,3 +68,40 @@ std::uint64_t frameToDraw(std::uint64_t lastDrawn, bool anyDrawn, double positio
 // The clock position, in timeline frames, from which the frame after
 // `lastDrawn` may be drawn.
 double earliestPositionOfNext(std::uint64_t lastDrawn);
+
+// The frame loop's pacing: the music's clock (the device's count of frames
+// heard, smoothed, or without a device steady time from the moment the music
+// would have started) and the frames drawn so far.
+struct FramePacer {
+    bool readsDevice = false;
+    double startSeconds = 0.0;
+    double musicRate = 0.0; // frames of music per second
+    SmoothedClock deviceClock;
+    std::uint64_t lastDrawn = 0;
+    bool anyDrawn = false;
+};
+
+// What the loop does next: draw `frame`, or wait until `waitUntil` seconds.
+struct PacerStep {
+    bool draw = false;
+    std::uint64_t frame = 0;
+    double waitUntil = 0.0;
+};
+
+// Starts pacing at `seconds`: from the device's count when `readsDevice`,
+// else from steady time; the music plays `musicRate` frames per second.
+void startPacer(FramePacer& pacer, bool readsDevice, double seconds, double musicRate);
+
+// The music's position at `seconds`, in timeline frames, after taking in the
+// device's count `heardFrames` read then (ignored without a device).
+double pacerPosition(FramePacer& pacer, double seconds, double heardFrames);
+
+// The step at `seconds` with the device's count `heardFrames` read then.
+PacerStep pacerStep(FramePacer& pacer, double seconds, double heardFrames);
+
+// Notes that `frame` has been drawn and shown.
+void pacerFrameDrawn(FramePacer& pacer, std::uint64_t frame);
+
+// When the frame after `frame` may be drawn, in seconds: the end of the time
+// that drawing and showing `frame` may take without making the show late.
+double pacerFrameEnd(const FramePacer& pacer, std::uint64_t frame, double seconds);

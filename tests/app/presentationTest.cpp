@@ -114,7 +114,7 @@ bool PictureOnContext::targetMade = false;
 // Drawn through the target and shown at its own size, a frame has exactly the
 // pixels of the same frame drawn straight into a 1366 x 768 window.
 TEST_F(PictureOnContext, TargetAtItsOwnSizeGivesTheWindowsPixels) {
-    const std::uint64_t frames[] = {4, 240, 1240, 1450, 1700, 1712, 1760, 1990, 7300};
+    const std::uint64_t frames[] = {4, 240, 475, 476, 477, 478, 479, 480, 481, 482, 1240, 1450, 1700, 1712, 1760, 1990, 7300};
     for (std::uint64_t frame : frames) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         skipFrames(frame - timeline.frame);
@@ -196,6 +196,7 @@ TEST_F(PictureOnContext, TextScalesWithThePicture) {
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1.0f, 1.0f, 1.0f);
     drawText("VORN Presents", 500, 380);
+    presentPicture(0, PICTURE_WIDTH, PICTURE_HEIGHT);
     const auto own = inkBounds(PICTURE_WIDTH, PICTURE_HEIGHT);
     ASSERT_GE(own[2], own[0]) << "no text drawn";
     Destination twice(2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
