@@ -34,12 +34,17 @@ bool pictureTargetExists();
 // Makes the next drawing go to the picture at 1366 x 768: into the target,
 // or without one into the picture area of the bound framebuffer, which is
 // `width` x `height` (its bars are cleared black, then drawing is held inside
-// the area). The clear colour and matrices are left as they are.
+// the area). The target is drawn upside down (the projection and the text are
+// turned over until presentPicture), because Mesa draws into a window's
+// framebuffer that way: drawn alike, shapes land on exactly the same pixels
+// as in a 1366 x 768 window, where one drawn the right way up into a
+// framebuffer object differs at a few pixels on their edges. The clear colour
+// and the model-view matrix are left as they are.
 void beginPicture(int width, int height);
 
 // Shows the finished picture in framebuffer `framebuffer` (0: the window),
-// `width` x `height` pixels: clears it black and draws the target scaled into
-// its picture area (filtered linearly; pixel for pixel when the sizes agree).
-// Leaves `framebuffer` bound for drawing and reading and the clear colour as
-// it was.
+// `width` x `height` pixels: clears it black and draws the target, turned the
+// right way up, scaled into its picture area (filtered linearly; pixel for
+// pixel when the sizes agree). Puts the projection back, and leaves
+// `framebuffer` bound for drawing and reading and the clear colour as it was.
 void presentPicture(unsigned int framebuffer, int width, int height);
