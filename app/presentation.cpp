@@ -28,15 +28,28 @@ bool framebufferObjectsOffered() {
     return extensions != nullptr && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
 }
 
-// Clears the whole of the bound draw framebuffer, `width` x `height`, to black,
-// keeping the clear colour that the timeline has set for its next frame.
-void clearToBlack(int width, int height) {
+// Clears `width` x `height` of the bound draw framebuffer to black outside
+// `area` (the bars, when there are any), keeping the clear colour that the
+// timeline has set for its next frame. Leaves the viewport on the whole.
+void clearBars(int width, int height, const PictureArea& area) {
+    glViewport(0, 0, width, height);
+    const PictureArea bars[4] = {
+        {0, 0, width, area.y},                                               // below
+        {0, area.y + area.height, width, height - area.y - area.height},     // above
+        {0, area.y, area.x, area.height},                                    // left
+        {area.x + area.width, area.y, width - area.x - area.width, area.height}, // right
+    };
     GLfloat kept[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PictureArea& bar : bars) {
+        if (bar.width > 0 && bar.height > 0) {
+            glScissor(bar.x, bar.y, bar.width, bar.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(kept[0], kept[1], kept[2], kept[3]);
 }
 
@@ -99,7 +112,7 @@ void beginPicture(int width, int height) {
         return;
     }
     const PictureArea area = pictureArea(width, height);
-    clearToBlack(width, height);
+    clearBars(width, height, area);
     glViewport(area.x, area.y, area.width, area.height);
     glScissor(area.x, area.y, area.width, area.height);
     glEnable(GL_SCISSOR_TEST);
@@ -115,7 +128,7 @@ void presentPicture(unsigned int framebuffer, int width, int height) {
     textUpsideDown = false;
     const PictureArea area = pictureArea(width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    clearToBlack(width, height);
+    clearBars(width, height, area);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
     const bool sameSize = area.width == PICTURE_WIDTH && area.height == PICTURE_HEIGHT;
     glBlitFramebuffer(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, area.x, area.y + area.height, area.x + area.width, area.y,

@@ -43,8 +43,9 @@ bool pictureTargetExists();
 void beginPicture(int width, int height);
 
 // Shows the finished picture in framebuffer `framebuffer` (0: the window),
-// `width` x `height` pixels: clears it black and draws the target, turned the
-// right way up, scaled into its picture area (filtered linearly; pixel for
-// pixel when the sizes agree). Puts the projection back, and leaves
-// `framebuffer` bound for drawing and reading and the clear colour as it was.
+// `width` x `height` pixels: draws the target, turned the right way up,
+// scaled into the picture area (filtered linearly; pixel for pixel when the
+// sizes agree) and clears everything outside the area black. Puts the
+// projection back, and leaves `framebuffer` bound for drawing and reading and
+// the clear colour as it was.
 void presentPicture(unsigned int framebuffer, int width, int height);
