@@ -10,8 +10,9 @@
 //   frame was not chosen) and now, the frames presented per second since the
 //   first second, the framebuffer's size and its pixels. The music's seconds are
 //   the sound device's count of frames taken (the probe wraps the device's
-//   callback to count them) over 44,100; with no device open, the seconds
-//   since the first swap.
+//   callback to count them) over 44,100; when the sound library refuses to
+//   start, the seconds since it refused (the moment the music would have
+//   started).
 // Then it swaps as usual.
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -29,6 +30,7 @@ namespace {
 
 using SwapBuffers = void (*)(GLFWwindow*);
 using OpenAudioDevice = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+using InitSubSystem = int (*)(Uint32);
 using Clock = std::chrono::steady_clock;
 
 bool probed = false;
@@ -39,6 +41,8 @@ std::atomic<std::uint64_t> bytesTaken{0};
 int bytesPerFrame = 4;
 int deviceRate = 44100;
 Clock::time_point firstSwap;
+bool soundRefused = false;
+Clock::time_point refusal;
 std::uint64_t swaps = 0;
 double secondsAfterLastSwap = 0.0;
 // The swaps counted and the moment counting began, once a second had passed.
@@ -57,7 +61,7 @@ double musicSeconds() {
     if (deviceOpened) {
         return double(bytesTaken.load(std::memory_order_relaxed) / std::uint64_t(bytesPerFrame)) / deviceRate;
     }
-    return std::chrono::duration<double>(Clock::now() - firstSwap).count();
+    return std::chrono::duration<double>(Clock::now() - (soundRefused ? refusal : firstSwap)).count();
 }
 
 // The RGB pixels of the back buffer's lower-left width x height, rows bottom first.
@@ -161,4 +165,14 @@ extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int capture
         deviceRate = desired->freq;
     }
     return id;
+}
+
+extern "C" int SDL_InitSubSystem(Uint32 flags) {
+    static const InitSubSystem realInit = reinterpret_cast<InitSubSystem>(dlsym(RTLD_NEXT, "SDL_InitSubSystem"));
+    const int result = realInit(flags);
+    if (result != 0 && (flags & SDL_INIT_AUDIO) != 0 && !soundRefused) {
+        soundRefused = true;
+        refusal = Clock::now();
+    }
+    return result;
 }

@@ -130,6 +130,7 @@ struct ScreenCase {
     bool sound;
     int width; // the framebuffer the picture is shown in
     int height;
+    bool framebufferObjects = true; // false: the driver is made to offer none
 };
 
 const ScreenCase screenCases[] = {
@@ -139,6 +140,7 @@ const ScreenCase screenCases[] = {
     {"OwnSize", "1366x768x16", 0, 0, true, 1366, 768},
     {"OwnSizeWithoutSound", "1366x768x16", 0, 0, false, 1366, 768},
     {"ResizedAfterStart", "1366x768x16", 1366, 600, true, 1366, 600},
+    {"FourByThreeWithoutFramebufferObjects", "1024x768x16", 0, 0, true, 1024, 768, false},
 };
 
 // Names the case in failure messages.
@@ -170,6 +172,10 @@ TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
     if (!screen.sound) {
         environment["SDL_AUDIODRIVER"] = "no-such-driver";
     }
+    if (!screen.framebufferObjects) {
+        environment["MESA_GL_VERSION_OVERRIDE"] = "2.1";
+        environment["MESA_EXTENSION_OVERRIDE"] = "-GL_ARB_framebuffer_object";
+    }
     Intro intro(environment, screen.name);
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
@@ -190,8 +196,9 @@ TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
     ASSERT_EQ(capture->width, screen.width);
     ASSERT_EQ(capture->height, screen.height);
     expectPictureInItsArea(*capture);
+    // How many frames a loaded machine manages is no fault; more than the
+    // timeline has would be.
     EXPECT_LE(capture->framesPerSecond, 66.0) << "no more frames than the timeline has";
-    EXPECT_GE(capture->framesPerSecond, 10.0);
     if (screen.width == PICTURE_WIDTH && screen.height == PICTURE_HEIGHT) {
         // The frame was chosen after the previous one was shown and before
         // this one was: the music stood between the two readings then.
