@@ -1,9 +1,9 @@
 // The intro's entry point: window, music, then the frame loop until Escape.
 #include "app/introLoop.h"
 #include "app/window.h"
+#include "assets/module/embeddedSource.h"
 #include "audio/outputStream.h"
 #include "song/loadedSong.h"
-#include "song/memorySource.h"
 #include "song/xmReader.h"
 
 // Runs the intro; every way out ends the process with status 1.

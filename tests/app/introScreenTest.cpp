@@ -9,6 +9,7 @@
 #include "tests/app/introProcess.h"
 #include "tests/app/ownXServer.h"
 #include "tests/app/x11Window.h"
+#include "tests/support/display.h"
 
 #include <png.h>
 
@@ -150,12 +151,9 @@ void PrintTo(const ScreenCase& screen, std::ostream* out) {
 
 class IntroOnScreen : public ::testing::TestWithParam<ScreenCase> {
 protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            GTEST_SKIP() << "needs an X display";
-        }
-    }
+    // The screens are X servers of the test's own, but like every display
+    // test it runs where the test runner offers a display.
+    void SetUp() override { ZYM_REQUIRE_DISPLAY(); }
 };
 
 TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {

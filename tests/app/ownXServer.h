@@ -9,8 +9,8 @@
 class OwnXServer {
 public:
     // Starts Xvfb with one screen of `screen` ("WIDTHxHEIGHTxDEPTH") on a
-    // display number it picks itself, and waits up to 20 s for it to accept
-    // clients.
+    // free display number drawn at random from 1000 to 29999, and waits up to
+    // 20 s for it to accept clients.
     explicit OwnXServer(const std::string& screen);
     // Ends the server.
     ~OwnXServer();

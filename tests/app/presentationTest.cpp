@@ -6,6 +6,7 @@
 #include "app/hiddenWindow.h"
 #include "app/presentation.h"
 #include "app/timeline.h"
+#include "tests/support/display.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -87,9 +88,8 @@ protected:
         }
     }
     void SetUp() override {
-        if (window == nullptr) {
-            GTEST_SKIP() << "no X display";
-        }
+        ZYM_REQUIRE_DISPLAY();
+        ASSERT_NE(window, nullptr) << "no OpenGL window on DISPLAY=" << displayName();
         ASSERT_TRUE(targetMade) << "the context offers framebuffer objects, yet no target was made";
         timeline = TimelineState{};
         textPhase = 1.0f;

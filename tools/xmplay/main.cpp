@@ -12,7 +12,7 @@
 #include "song/loadedSong.h"
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 #include "tools/xmplay/keyboard.h"
 #include "tools/xmplay/playScreen.h"
 

@@ -8,7 +8,7 @@
 
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/renderOptions.h"
 #include "tools/xmrender/renderSong.h"
