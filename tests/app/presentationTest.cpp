@@ -18,6 +18,10 @@
 #include <array>
 #include <vector>
 
+// Under the leak checker: the window, its display lists and the driver's
+// state live until the process ends, as they do in the intro.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libLLVM\n"; }
+
 namespace {
 
 struct AreaRow {
