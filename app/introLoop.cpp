@@ -68,7 +68,9 @@ void runIntroLoop(bool musicPlays) {
         if (!waitForDueFrame(pacer, &frame)) {
             return;
         }
-        skipFrames(frame - timeline.frame);
+        if (frame > timeline.frame) {
+            skipFrames(frame - timeline.frame);
+        }
         creditPauseDeadline = frameDeadline(pacer, frame);
         int width = 0;
         int height = 0;
