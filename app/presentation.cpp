@@ -16,6 +16,9 @@ namespace {
 
 GLuint targetFramebuffer = 0;
 GLuint targetColour = 0;
+// Whether the frame being drawn goes straight into the bound framebuffer
+// (no target, or a window of exactly the picture's size and colour bits).
+bool drawingStraight = false;
 
 // True when the current context has framebuffer objects with blits: OpenGL
 // 3.0 or later, or the extension that brought them.
@@ -51,6 +54,21 @@ void clearBars(int width, int height, const PictureArea& area) {
     }
     glDisable(GL_SCISSOR_TEST);
     glClearColor(kept[0], kept[1], kept[2], kept[3]);
+}
+
+// True when the bound draw framebuffer is a window's (name 0) of exactly
+// the picture's size and 5-6-5 colour: drawing straight into it gives the
+// very pixels the target would, without the copy.
+bool windowIsThePicture(int width, int height) {
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    GLint red = 0;
+    GLint green = 0;
+    GLint blue = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    return bound == 0 && width == PICTURE_WIDTH && height == PICTURE_HEIGHT && red == 5 && green == 6 && blue == 5;
 }
 
 } // namespace
@@ -104,7 +122,8 @@ bool pictureTargetExists() {
 }
 
 void beginPicture(int width, int height) {
-    if (targetFramebuffer != 0) {
+    drawingStraight = targetFramebuffer == 0 || windowIsThePicture(width, height);
+    if (!drawingStraight) {
         glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
         glViewport(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT);
         setUpsideDownProjection();
@@ -119,7 +138,7 @@ void beginPicture(int width, int height) {
 }
 
 void presentPicture(unsigned int framebuffer, int width, int height) {
-    if (targetFramebuffer == 0) {
+    if (drawingStraight) {
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, width, height);
         return;

@@ -34,7 +34,8 @@ bool pictureTargetExists();
 // Makes the next drawing go to the picture at 1366 x 768: into the target,
 // or without one into the picture area of the bound framebuffer, which is
 // `width` x `height` (its bars are cleared black, then drawing is held inside
-// the area). The target is drawn upside down (the projection and the text are
+// the area). A window of exactly 1366 x 768 in 5-6-5 colour is drawn into
+// straight, sparing the copy: its pixels are the target's. The target is drawn upside down (the projection and the text are
 // turned over until presentPicture), because Mesa draws into a window's
 // framebuffer that way: drawn alike, shapes land on exactly the same pixels
 // as in a 1366 x 768 window, where one drawn the right way up into a
@@ -45,7 +46,8 @@ void beginPicture(int width, int height);
 // Shows the finished picture in framebuffer `framebuffer` (0: the window),
 // `width` x `height` pixels: draws the target, turned the right way up,
 // scaled into the picture area (filtered linearly; pixel for pixel when the
-// sizes agree) and clears everything outside the area black. Puts the
-// projection back, and leaves `framebuffer` bound for drawing and reading and
-// the clear colour as it was.
+// sizes agree) and clears everything outside the area black. A picture drawn
+// straight into the bound framebuffer is already there. Puts the projection
+// back, and leaves `framebuffer` bound for drawing and reading and the clear
+// colour as it was.
 void presentPicture(unsigned int framebuffer, int width, int height);

@@ -80,7 +80,9 @@ struct Screen {
 };
 
 // Each iteration draws the five frames of `step` into the picture and shows
-// each on a screen of width x height, finished; per_frame as above.
+// each on a screen of width x height, finished; per_frame as above. (The
+// intro draws a window of the picture's own size into straight; here the
+// copy is measured at that size too.)
 void presentFrameAtStep(benchmark::State& state) {
     const int step = int(state.range(0));
     const int width = int(state.range(1));

@@ -101,10 +101,12 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    // Brings the timeline to `frame` and draws it into the picture target.
-    static void drawPictureOf(std::uint64_t frame) {
+    // Brings the timeline to `frame` and draws it into the picture target, to
+    // be shown in `destination` (width x height), bound meanwhile.
+    static void drawPictureOf(std::uint64_t frame, const Destination& destination, int width, int height) {
         skipFrames(frame - timeline.frame);
-        beginPicture(PICTURE_WIDTH, PICTURE_HEIGHT);
+        glBindFramebuffer(GL_FRAMEBUFFER, destination.framebuffer);
+        beginPicture(width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawFrame();
     }
@@ -116,7 +118,8 @@ GLFWwindow* PictureOnContext::window = nullptr;
 bool PictureOnContext::targetMade = false;
 
 // Drawn through the target and shown at its own size, a frame has exactly the
-// pixels of the same frame drawn straight into a 1366 x 768 window.
+// pixels of the same frame drawn straight into a 1366 x 768 window: shapes,
+// text and colours.
 TEST_F(PictureOnContext, TargetAtItsOwnSizeGivesTheWindowsPixels) {
     const std::uint64_t frames[] = {4, 240, 475, 476, 477, 478, 479, 480, 481, 482, 1240, 1450, 1700, 1712, 1760, 1990, 7300};
     for (std::uint64_t frame : frames) {
@@ -133,11 +136,14 @@ TEST_F(PictureOnContext, TargetAtItsOwnSizeGivesTheWindowsPixels) {
         drawFrame();
         const auto direct = readRgb(PICTURE_WIDTH, PICTURE_HEIGHT);
 
+        // Shown in a framebuffer object of the picture's size, the target
+        // itself is copied (in the window it would be drawn into straight).
         timeline = state;
         textPhase = phase;
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
-        drawPictureOf(frame);
-        presentPicture(0, PICTURE_WIDTH, PICTURE_HEIGHT);
+        Destination ownSize(PICTURE_WIDTH, PICTURE_HEIGHT);
+        drawPictureOf(frame, ownSize, PICTURE_WIDTH, PICTURE_HEIGHT);
+        presentPicture(ownSize.framebuffer, PICTURE_WIDTH, PICTURE_HEIGHT);
         const auto presented = readRgb(PICTURE_WIDTH, PICTURE_HEIGHT);
         ASSERT_TRUE(direct == presented);
     }
@@ -148,7 +154,6 @@ TEST_F(PictureOnContext, TargetAtItsOwnSizeGivesTheWindowsPixels) {
 // 1712, everything outside it is black.
 TEST_F(PictureOnContext, PresentedPictureFillsItsAreaAndLeavesTheRestBlack) {
     const int sizes[][2] = {{1920, 1080}, {1280, 720}, {1024, 768}, {1366, 600}, {800, 1280}};
-    drawPictureOf(1712);
     for (const auto& size : sizes) {
         const int width = size[0];
         const int height = size[1];
@@ -157,6 +162,9 @@ TEST_F(PictureOnContext, PresentedPictureFillsItsAreaAndLeavesTheRestBlack) {
         glViewport(0, 0, width, height);
         glClearColor(0.5f, 0.5f, 0.5f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        timeline = TimelineState{};
+        textPhase = 1.0f;
+        drawPictureOf(1712, destination, width, height);
         presentPicture(destination.framebuffer, width, height);
         const auto pixels = readRgb(width, height);
         const PictureArea area = pictureArea(width, height);
@@ -195,12 +203,14 @@ std::array<int, 4> inkBounds(int width, int height) {
 // Bitmap text grows with the picture: shown at twice the size, a line covers
 // twice the pixels in each direction.
 TEST_F(PictureOnContext, TextScalesWithThePicture) {
+    Destination ownSize(PICTURE_WIDTH, PICTURE_HEIGHT);
+    glBindFramebuffer(GL_FRAMEBUFFER, ownSize.framebuffer);
     beginPicture(PICTURE_WIDTH, PICTURE_HEIGHT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1.0f, 1.0f, 1.0f);
     drawText("VORN Presents", 500, 380);
-    presentPicture(0, PICTURE_WIDTH, PICTURE_HEIGHT);
+    presentPicture(ownSize.framebuffer, PICTURE_WIDTH, PICTURE_HEIGHT);
     const auto own = inkBounds(PICTURE_WIDTH, PICTURE_HEIGHT);
     ASSERT_GE(own[2], own[0]) << "no text drawn";
     Destination twice(2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
