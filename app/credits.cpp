@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -48,6 +49,7 @@ const CreditWindow creditWindows[34] = {
 float textPhase = 1.0f;
 bool creditPauseEnabled = true;
 unsigned long creditPausesOwed = 0;
+std::chrono::steady_clock::time_point creditPauseDeadline = std::chrono::steady_clock::time_point::max();
 
 const CreditWindow* creditWindowAt(int step) {
     for (const CreditWindow& window : creditWindows) {
@@ -80,7 +82,8 @@ void drawCredits(int step) {
     textPhase += window->phaseChange;
     ++creditPausesOwed;
     if (creditPauseEnabled) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto pauseEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(std::min(pauseEnd, creditPauseDeadline));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 
 GLuint fontListBase = 0;
+GLuint upsideDownListBase = 0;
+bool textUpsideDown = false;
 int textViewWidth = 0;
 int textViewHeight = 0;
 
@@ -29,6 +31,22 @@ void compileGlyph(int code, int index) {
     glEndList();
 }
 
+// Compiles the upside-down list of glyph `index` under the name for `code`:
+// the same moves mirrored, and the image with its rows reversed hung from the
+// raster position instead of standing on it.
+void compileUpsideDownGlyph(int code, int index) {
+    GLubyte reversed[GLYPH_HEIGHT * GLYPH_ROW_BYTES];
+    for (int row = 0; row < GLYPH_HEIGHT; ++row) {
+        std::memcpy(reversed + row * GLYPH_ROW_BYTES, glyphBitmaps[index] + (GLYPH_HEIGHT - 1 - row) * GLYPH_ROW_BYTES,
+                    GLYPH_ROW_BYTES);
+    }
+    glNewList(upsideDownListBase + GLuint(code), GL_COMPILE);
+    glBitmap(0, 0, 0.0f, 0.0f, float(glyphXOffset[index]), float(-glyphYOffset[index]), noImage);
+    glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, 0.0f, float(GLYPH_HEIGHT), float(glyphAdvance[index]),
+             float(glyphYOffset[index]), reversed);
+    glEndList();
+}
+
 } // namespace
 
 void buildFont() {
@@ -37,12 +55,14 @@ void buildFont() {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     fontListBase = glGenLists(256);
+    upsideDownListBase = glGenLists(256);
     int index = 0;
     for (int code = FONT_FIRST_CODE; code < FONT_FIRST_CODE + FONT_CODE_COUNT; ++code) {
         if (glyphPresent[code - FONT_FIRST_CODE] == 0) {
             continue;
         }
         compileGlyph(code, index);
+        compileUpsideDownGlyph(code, index);
         ++index;
     }
     glPopClientAttrib();
@@ -54,10 +74,14 @@ void drawText(const char* text, int x, int y) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0.0, double(textViewWidth), 0.0, double(textViewHeight), -1.0, 1.0);
+    if (textUpsideDown) {
+        glOrtho(0.0, double(textViewWidth), double(textViewHeight), 0.0, -1.0, 1.0);
+    } else {
+        glOrtho(0.0, double(textViewWidth), 0.0, double(textViewHeight), -1.0, 1.0);
+    }
     glRasterPos2i(x, y);
     glPushAttrib(GL_LIST_BIT);
-    glListBase(fontListBase);
+    glListBase(textUpsideDown ? upsideDownListBase : fontListBase);
     glCallLists(GLsizei(std::strlen(text)), GL_UNSIGNED_BYTE, text);
     glPopAttrib();
     glPopMatrix();

@@ -13,3 +13,8 @@ constexpr double PROJECTION_FAR = 50.0;
 // Loads the mirrored frustum into the projection matrix, then selects the
 // model-view matrix.
 void setMirroredProjection();
+
+// Loads the mirrored frustum turned upside down (y negated) into the
+// projection matrix, then selects the model-view matrix: for drawing into an
+// off-screen picture that is shown turned the right way up.
+void setUpsideDownProjection();

@@ -7,12 +7,30 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 TimelineState timeline;
 bool skipCoveredLayers = true;
 
 namespace {
+
+// What one frame adds to the timeline's values: the additions are the same in
+// every frame, so skipping frames in bulk can repeat them exactly.
+constexpr double POSITION_PER_FRAME = 0.2;
+constexpr float SPIN_PER_BLADE = 0.0001f;
+constexpr float SPIN_PER_SQUARE = 0.01f;
+constexpr float BAR_SHADE_PER_FRAME = -0.01f;
+constexpr float SQUARE_PER_FRAME = -0.005f;
+constexpr float FADE_UP = 0.03f;
+constexpr float FADE_DOWN = -0.045f;
+constexpr float CUBE_RED_GREY = -0.03f;
+constexpr float CUBE_RED_BLUE = 0.045f;
+constexpr float CUBE_GREEN_BLUE = 0.065f;
+constexpr float CUBE_BLUE_BLUE = 0.075f;
+constexpr float CUBE_PHASE_PER_CUBE = 0.0001f;
+constexpr int CUBES_PER_GROUP = 10;
 
 // How a layer reaches OpenGL in this frame: drawn; covered by a later
 // backdrop, so only its matrix operations are sent; or not at all.
@@ -49,12 +67,12 @@ void fanLayer(TimelineState& state, int step, Layer layer) {
             glColor3f(0.0f, 1.0f, 0.6f);
             glRotatef(turn, 0.0f, 0.0f, 1.0f);
             drawFanShape();
-            state.spin += 0.0001f;
+            state.spin += SPIN_PER_BLADE;
         }
         glPopMatrix();
         return;
     }
-    state.spin = addRepeatedly(state.spin, 0.0001f, std::uint64_t(step));
+    state.spin = addRepeatedly(state.spin, SPIN_PER_BLADE, std::uint64_t(step));
 }
 
 // Step 6: the black square spreading from the corner (2, 2).
@@ -63,8 +81,8 @@ void squareLayer(TimelineState& state, Layer layer) {
         glColor3f(0.0f, 0.0f, 0.0f);
         glRectf(2.0f, 2.0f, state.squareCorner, state.squareCorner);
     }
-    state.squareCorner -= 0.005f;
-    state.spin += 0.01f;
+    state.squareCorner += SQUARE_PER_FRAME;
+    state.spin += SPIN_PER_SQUARE;
 }
 
 // Step 7: three passes of 51 thin black vertical stripes.
@@ -90,50 +108,50 @@ void drawBackdrop() {
 
 // Step 8: the grey backdrop and the first ten cubes; gives the wobble.
 float greyLayer(TimelineState& state, Layer layer) {
-    state.fadeLevel += 0.03f;
+    state.fadeLevel += FADE_UP;
     const float level = state.fadeLevel;
     glClearColor(level, level, level, level);
     if (layer == Layer::drawn) {
         glColor3f(level, level, level);
         drawBackdrop();
     }
-    state.cubeRed -= 0.03f;
+    state.cubeRed += CUBE_RED_GREY;
     const float offset = sineOf(0.2f);
     if (layer != Layer::skipped) {
         glTranslatef(offset / 5.0f, offset / 5.0f, offset * 0.5f);
     }
     float wobble = 0.7f;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < CUBES_PER_GROUP; ++i) {
         if (layer == Layer::drawn) {
             drawCube();
         }
         wobble = state.cubePhase + wobble;
-        state.cubePhase += 0.0001f;
+        state.cubePhase += CUBE_PHASE_PER_CUBE;
     }
     return wobble;
 }
 
 // Step 9: the blue backdrop and the second ten cubes, moved by the wobble.
 void blueLayer(TimelineState& state, float wobble, Layer layer) {
-    state.fadeLevel -= 0.045f;
+    state.fadeLevel += FADE_DOWN;
     const float level = state.fadeLevel;
     glClearColor(level, level + 0.14f, level + 0.23f, level);
     if (layer == Layer::drawn) {
         glColor3f(level, level + 0.14f, level + 0.23f);
         drawBackdrop();
     }
-    state.cubeRed += 0.045f;
-    state.cubeGreen += 0.065f;
-    state.cubeBlue += 0.075f;
+    state.cubeRed += CUBE_RED_BLUE;
+    state.cubeGreen += CUBE_GREEN_BLUE;
+    state.cubeBlue += CUBE_BLUE_BLUE;
     const float offset = sineOf(wobble);
     if (layer != Layer::skipped) {
         glTranslatef(offset / 5.0f, offset / 5.0f, offset * 0.5f);
     }
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < CUBES_PER_GROUP; ++i) {
         if (layer == Layer::drawn) {
             drawCube();
         }
-        state.cubePhase += 0.0001f;
+        state.cubePhase += CUBE_PHASE_PER_CUBE;
     }
 }
 
@@ -149,10 +167,11 @@ Layer layerFor(bool covered, bool drawing) {
 void runFrame(TimelineState& state, bool drawing) {
     placeScene(state, layerFor(false, drawing));
     const int step = int(state.timelinePosition);
-    state.timelinePosition += 0.2;
+    state.timelinePosition += POSITION_PER_FRAME;
+    ++state.frame;
     const Layer under = layerFor(step > 335, drawing);
     fanLayer(state, step, under);
-    state.barShade -= 0.01f;
+    state.barShade += BAR_SHADE_PER_FRAME;
     if (step > 85) {
         drawLogo(state, step, under == Layer::drawn);
     }
@@ -177,6 +196,53 @@ void runFrame(TimelineState& state, bool drawing) {
     }
 }
 
+// True once every later frame changes the values by the same additions:
+// past the last credit window, every logo bar at its limit, and the spin so
+// large that a blade's addition no longer moves it (from 2048 on half a unit
+// in the last place exceeds it), so that only the square's addition does.
+bool settled(const TimelineState& state) {
+    int lastCreditStep = 0;
+    for (const CreditWindow& window : creditWindows) {
+        lastCreditStep = std::max(lastCreditStep, window.lastStep);
+    }
+    if (!(state.timelinePosition >= double(lastCreditStep + 1)) || !(state.spin >= 2048.0f)) {
+        return false;
+    }
+    for (const LogoBar& bar : logoBars) {
+        if (state.*bar.growth <= bar.limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Advances a settled timeline by `count` frames, each value by its own
+// additions repeated, then sets the clear colour the last frame sets.
+void skipSettledFrames(TimelineState& state, std::uint64_t count) {
+    const double position[] = {POSITION_PER_FRAME};
+    const float spin[] = {SPIN_PER_SQUARE};
+    const float shade[] = {BAR_SHADE_PER_FRAME};
+    const float square[] = {SQUARE_PER_FRAME};
+    const float fade[] = {FADE_UP, FADE_DOWN};
+    const float red[] = {CUBE_RED_GREY, CUBE_RED_BLUE};
+    const float green[] = {CUBE_GREEN_BLUE};
+    const float blue[] = {CUBE_BLUE_BLUE};
+    float phase[2 * CUBES_PER_GROUP];
+    std::fill(std::begin(phase), std::end(phase), CUBE_PHASE_PER_CUBE);
+    state.timelinePosition = addRoundsRepeatedly(state.timelinePosition, position, count);
+    state.spin = addRoundsRepeatedly(state.spin, spin, count);
+    state.barShade = addRoundsRepeatedly(state.barShade, shade, count);
+    state.squareCorner = addRoundsRepeatedly(state.squareCorner, square, count);
+    state.fadeLevel = addRoundsRepeatedly(state.fadeLevel, fade, count);
+    state.cubeRed = addRoundsRepeatedly(state.cubeRed, red, count);
+    state.cubeGreen = addRoundsRepeatedly(state.cubeGreen, green, count);
+    state.cubeBlue = addRoundsRepeatedly(state.cubeBlue, blue, count);
+    state.cubePhase = addRoundsRepeatedly(state.cubePhase, phase, count);
+    state.frame += count;
+    const float level = state.fadeLevel;
+    glClearColor(level, level, level, level);
+}
+
 } // namespace
 
 void drawFrame() {
@@ -185,6 +251,15 @@ void drawFrame() {
 
 void skipFrame() {
     runFrame(timeline, false);
+}
+
+void skipFrames(std::uint64_t count) {
+    for (; count > 0 && !settled(timeline); --count) {
+        skipFrame();
+    }
+    if (count > 0) {
+        skipSettledFrames(timeline, count);
+    }
 }
 
 int nextTimelineStep() {

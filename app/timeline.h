@@ -1,10 +1,13 @@
 // The frame-counted visual sequence.
 #pragma once
 
+#include <cstdint>
+
 // The timeline's process-wide values; a value-initialised record holds the
 // start of the sequence. Everything but the position is single precision.
 struct TimelineState {
     double timelinePosition = 0.3;
+    std::uint64_t frame = 0; // frames drawn or skipped since the start
     float spin = 0.0f;
     float barShade = 1.0f;
     float growA = 0.0f;
@@ -39,6 +42,13 @@ void drawFrame();
 // Advances the timeline by one frame exactly as drawFrame does, sending
 // nothing to OpenGL but the clear colour that the frame sets.
 void skipFrame();
+
+// Advances the timeline by `count` frames, leaving every value and the clear
+// colour exactly as `count` calls of skipFrame would. Costs at most a few
+// thousand single skips (until the layers settle into the same additions
+// every frame), then a few operations per power of two the values cross,
+// however large `count` is.
+void skipFrames(std::uint64_t count);
 
 // The timeline step of the next frame: the position truncated.
 int nextTimelineStep();

@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include "app/font.h"
+#include "app/presentation.h"
 #include "app/projection.h"
 
 #include <GLFW/glfw3.h>
@@ -25,8 +26,8 @@ bool createFullScreenWindow() {
         return false;
     }
     glfwMakeContextCurrent(introWindow);
-    // The timeline counts frames, not time: without synchronised swaps it
-    // would race through in seconds on drivers that do not wait by default.
+    // Presenting in step with the display keeps frames whole (no tearing);
+    // the pace of the timeline comes from the music's clock.
     glfwSwapInterval(1);
     return true;
 }
@@ -47,6 +48,8 @@ void openIntroWindow() {
     glfwSetInputMode(introWindow, GLFW_STICKY_KEYS, GLFW_TRUE);
     buildFont();
     setMirroredProjection();
+    // Without framebuffer objects the picture is drawn straight into the window.
+    createPictureTarget();
 }
 
 bool introEndRequested() {
@@ -56,6 +59,18 @@ bool introEndRequested() {
 void presentFrame() {
     glfwSwapBuffers(introWindow);
     glfwPollEvents();
+}
+
+void introFramebufferSize(int* width, int* height) {
+    glfwGetFramebufferSize(introWindow, width, height);
+}
+
+void waitForIntroEvents(double seconds) {
+    if (seconds > 0.0) {
+        glfwWaitEventsTimeout(seconds);
+    } else {
+        glfwPollEvents();
+    }
 }
 
 void fatalExit(int status) {

@@ -17,8 +17,9 @@ extern const char* const introTitle;
 void requestIntroFramebuffer();
 
 // Opens the full-screen window with a current OpenGL context, sets the title,
-// hides the pointer, builds the font and sets the mirrored projection; on any
-// failure ends the process through fatalExit(1).
+// hides the pointer, builds the font, sets the mirrored projection and makes
+// the off-screen picture target; on any failure to open ends the process
+// through fatalExit(1).
 void openIntroWindow();
 
 // True once Escape is down (or was tapped since the last look) or the window
@@ -27,6 +28,14 @@ bool introEndRequested();
 
 // Presents the back buffer and takes in pending window events.
 void presentFrame();
+
+// The size in pixels of the window's framebuffer now: what was granted, and
+// what it has become if the window was resized since.
+void introFramebufferSize(int* width, int* height);
+
+// Waits up to `seconds` for window events (a key, a close request, a resize)
+// and takes them in; returns at once when some are pending.
+void waitForIntroEvents(double seconds);
 
 // Shuts the window library down and ends the process with `status`.
 [[noreturn]] void fatalExit(int status);

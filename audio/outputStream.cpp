@@ -197,6 +197,14 @@ bool heardBlockInfo(BlockInfo* info) {
     return true;
 }
 
+bool heardFrames(uint64_t* frames) {
+    if (!refillExists || frames == nullptr) {
+        return false;
+    }
+    *frames = soundDeviceBytesPlayed() / BYTES_PER_FRAME;
+    return true;
+}
+
 // Polls the device every 5 ms and fills the blocks its cursor has left,
 // until a stop is requested.
 int refillThread() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "audio/outputState.h"
 
@@ -26,6 +27,14 @@ int refillThread();
 // copied into info; false when no stream runs. Called by the thread that
 // starts and stops the stream, while the refill thread runs beside it.
 bool heardBlockInfo(BlockInfo* info);
+
+// Frames of the song the listener has reached: the device's count of bytes
+// taken from the ring since playback began, over 4. The ring starts with the
+// song's first frame and is kept filled ahead of the device, so the frame the
+// device takes is the song's frame of that number; the ring's lead is ahead
+// of it, not behind. False when no stream runs. Called by the thread that
+// starts and stops the stream.
+bool heardFrames(uint64_t* frames);
 
 // Raised by stopOutput, lowered by startOutput before the thread exists.
 extern std::atomic<bool> stopRequested;

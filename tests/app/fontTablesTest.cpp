@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -104,6 +105,36 @@ TEST(FontTables, ImagesKeepToTheirCellAndAdvance) {
         EXPECT_GE(rightmost, 0) << "glyph " << index << " is blank";
         EXPECT_LE(rightmost, 28) << "glyph " << index;
         EXPECT_LT(rightmost, glyphAdvance[index]) << "glyph " << index << " overhangs its advance";
+    }
+}
+
+// Words read as words: every letter's ink fills its pen advance up to a
+// small margin, the blank columns between the pen position and the ink
+// (left) and between the ink and the next pen position (right) adding up to
+// 1 to 4 and differing by at most 1.
+TEST(FontTables, LettersFillTheirAdvanceUpToAnEvenMargin) {
+    std::string letters;
+    for (char c = 'A'; c <= 'Z'; ++c) letters += c;
+    for (char c = 'a'; c <= 'z'; ++c) letters += c;
+    for (char letter : letters) {
+        const int index = glyphIndexOf(letter);
+        ASSERT_GE(index, 0) << letter;
+        int leftmost = GLYPH_WIDTH;
+        int rightmost = -1;
+        for (int row = 0; row < GLYPH_HEIGHT; ++row) {
+            for (int column = 0; column < GLYPH_WIDTH; ++column) {
+                if (glyphPixel(index, column, row)) {
+                    leftmost = std::min(leftmost, column);
+                    rightmost = std::max(rightmost, column);
+                }
+            }
+        }
+        ASSERT_GE(rightmost, 0) << letter << " is blank";
+        const int left = glyphXOffset[index] + leftmost;
+        const int right = glyphAdvance[index] - 1 - rightmost;
+        EXPECT_GE(left + right, 1) << letter;
+        EXPECT_LE(left + right, 4) << letter << ": " << left << " left, " << right << " right";
+        EXPECT_LE(std::abs(left - right), 1) << letter << ": " << left << " left, " << right << " right";
     }
 }
 

@@ -3,29 +3,19 @@
 // gtest before Xlib, whose None macro would clash with it.
 #include <gtest/gtest.h>
 
+#include "tests/app/introProcess.h"
 #include "tests/app/x11Window.h"
-#include "tests/support/childProcess.h"
 #include "tests/support/display.h"
 
 #include <GLFW/glfw3.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
 
 namespace {
 
@@ -34,73 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WIDTH = 1366;
 constexpr int HEIGHT = 768;
-
-std::string temporaryPath(const char* name) {
-    const char* directory = std::getenv("TMPDIR");
-    return std::string(directory != nullptr ? directory : "/tmp") + "/zym-" + name + "." + std::to_string(getpid());
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The intro as a child process: the current environment with `changes`
-// applied (an empty value removes the variable), stdout and stderr going to
-// one file, and the first-frame probe preloaded.
-class Intro {
-public:
-    explicit Intro(std::map<std::string, std::string> changes)
-        : outputPath(temporaryPath("output")), probePath(temporaryPath("probe")) {
-        std::remove(probePath.c_str());
-        changes.emplace("LD_PRELOAD", ZYM_PROBE_LIBRARY);
-        changes.emplace("ZYM_PROBE_PATH", probePath);
-        changes.emplace("SDL_AUDIODRIVER", "dummy");
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        // Under the sanitizer build: the probe is preloaded ahead of the
-        // sanitizer runtime, and leak checking is left to the unit tests,
-        // since the GL driver leaves a few blocks behind after it has been
-        // unloaded by glfwTerminate (the intro's own memory lives to the exit).
-        changes.emplace("ASAN_OPTIONS",
-                        std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0:detect_leaks=0");
-        pid = spawnWithEnvironment(ZYM_INTRO_PATH, changes, outputPath);
-    }
-    ~Intro() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::remove(outputPath.c_str());
-        std::remove(probePath.c_str());
-    }
-
-    // The exit status once the process has ended by itself within `limit`;
-    // -1 for a signal, nothing when it is still running.
-    std::optional<int> exitStatus(std::chrono::milliseconds limit) {
-        for (const auto end = Clock::now() + limit; pid > 0;) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            if (Clock::now() > end) {
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return std::nullopt;
-    }
-
-    std::string output() const { return readFile(outputPath); }
-    bool probeWritten() const { return std::ifstream(probePath).good(); }
-    const std::string& probe() const { return probePath; }
-    long processId() const { return long(pid); }
-
-private:
-    pid_t pid = -1;
-    std::string outputPath;
-    std::string probePath;
-};
 
 // What the probe saw at the first swap.
 struct FirstFrame {

@@ -122,6 +122,26 @@ TEST_F(OutputStream, BlockRecordsHoldTheSongPositionAtEachBlocksEnd) {
     EXPECT_EQ(heard.elapsedMs, 101 * 20);
 }
 
+// What the listener has heard is the device's byte count over 4, past the
+// end of the ring too; without a stream there is nothing to tell.
+TEST_F(OutputStream, HeardFramesAreTheDevicesBytesOverFour) {
+    uint64_t frames = 7;
+    EXPECT_FALSE(heardFrames(&frames));
+    ASSERT_TRUE(startOutput());
+    const struct {
+        uint32_t bytes;
+        uint64_t frames;
+    } readings[] = {{0, 0}, {3, 0}, {4, 1}, {3 * BLOCK_BYTES + 12, 3 * 884 + 3}, {5 * RING_BYTES + 8, 5 * 88400 + 2}};
+    for (const auto& reading : readings) {
+        setStandInPosition(reading.bytes);
+        ASSERT_TRUE(heardFrames(&frames));
+        EXPECT_EQ(frames, reading.frames) << reading.bytes << " bytes";
+    }
+    EXPECT_FALSE(heardFrames(nullptr));
+    stopOutput(&song);
+    EXPECT_FALSE(heardFrames(&frames));
+}
+
 TEST_F(OutputStream, StartWithoutASongOpensNoDevice) {
     loadedSong = nullptr;
     EXPECT_FALSE(startOutput());

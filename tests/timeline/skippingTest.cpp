@@ -5,6 +5,8 @@
 #include "app/repeatedSum.h"
 
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,46 @@ TEST_F(TimelineTest, SkippingSendsNoDrawingUnderTheBackdrop) {
     }
 }
 
+// The clear colour the recorder saw set last, or black when none was set.
+std::array<float, 4> lastClearColour() {
+    const auto clears = takeFrame().clearColours();
+    return clears.empty() ? std::array<float, 4>{0, 0, 0, 0} : clears.back();
+}
+
+// Skipping frames in bulk, across the settling of the layers and far beyond
+// it, against skipping them one by one: every value, the credits' phase and
+// the clear colour agree at every checkpoint.
+TEST_F(TimelineTest, SkippingManyFramesAtOnceMatchesSkippingOneByOne) {
+    const std::uint64_t checkpoints[] = {1, 4, 1729, 7373, 7400, 12'000, 20'000, 60'000, 3'000'000};
+    std::vector<TimelineState> states;
+    std::vector<float> phases;
+    std::vector<std::array<float, 4>> clears;
+    std::uint64_t done = 0;
+    for (std::uint64_t checkpoint : checkpoints) {
+        for (; done < checkpoint; ++done) {
+            glRecorderClear();
+            skipFrame();
+        }
+        states.push_back(timeline);
+        phases.push_back(textPhase);
+        clears.push_back(lastClearColour());
+    }
+    for (std::size_t from = 0; from < std::size(checkpoints); ++from) {
+        for (std::size_t to = from; to < std::size(checkpoints); ++to) {
+            SCOPED_TRACE(testing::Message() << "from frame " << checkpoints[from] << " to " << checkpoints[to]);
+            timeline = states[from];
+            textPhase = phases[from];
+            skipFrames(checkpoints[to] - checkpoints[from]);
+            EXPECT_TRUE(sameState(timeline, states[to]));
+            EXPECT_EQ(timeline.frame, checkpoints[to]);
+            EXPECT_EQ(textPhase, phases[to]);
+            if (to != from) {
+                EXPECT_EQ(lastClearColour(), clears[to]);
+            }
+        }
+    }
+}
+
 // Repeated sums: the shortcut against the plain loop.
 struct SumRow {
     float start;
@@ -112,6 +154,46 @@ TEST(RepeatedSum, MatchesAddingOneByOne) {
         }
         EXPECT_EQ(addRepeatedly(row.start, row.increment, row.count), plain) << row.what;
     }
+}
+
+// Rounds of several additions, in both precisions, against the plain loop.
+template <typename Real>
+struct RoundsRow {
+    Real start;
+    std::vector<Real> increments;
+    std::uint64_t rounds;
+    const char* what;
+};
+
+template <typename Real>
+void expectRoundsMatchOneByOne(const std::vector<RoundsRow<Real>>& rows) {
+    for (const RoundsRow<Real>& row : rows) {
+        Real plain = row.start;
+        for (std::uint64_t round = 0; round < row.rounds; ++round) {
+            for (Real increment : row.increments) {
+                plain += increment;
+            }
+        }
+        const Real fast = addRoundsRepeatedly(row.start, std::span<const Real>(row.increments), row.rounds);
+        EXPECT_EQ(fast, plain) << row.what;
+    }
+}
+
+TEST(RepeatedSum, RoundsOfSeveralAdditionsMatchAddingOneByOne) {
+    expectRoundsMatchOneByOne<float>({
+        {0.75f, {0.03f, -0.045f}, 3'000'000, "the fade: up, then further down, through zero and on"},
+        {0.25f, {-0.03f, 0.045f}, 3'000'000, "the cube's red: down, then further up"},
+        {2.0f, std::vector<float>(20, 0.0001f), 1'000'000, "twenty small steps a round"},
+        {1.0f, {1e-3f, -1e-3f}, 100'000, "additions that undo each other"},
+        {1e30f, {1.0f}, 1000, "additions far below the last place"},
+        {-3.0f, {}, 10, "no additions at all"},
+        {1.0f, {3e38f, 3e38f}, 3, "overflow to infinity"},
+    });
+    expectRoundsMatchOneByOne<double>({
+        {0.3, {0.2}, 20'000'000, "the timeline's position"},
+        {-7.0, {0.1, -0.3}, 1'000'000, "a negative start moving away from zero"},
+        {1.0, {0x1p-53}, 1000, "exactly half a unit: ties keep the value"},
+    });
 }
 
 } // namespace

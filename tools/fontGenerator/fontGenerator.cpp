@@ -22,7 +22,9 @@ const char* const fileHeader =
     "# The pen moves by XOFFSET + ADVANCE per glyph; the image's bottom row lies\n"
     "# YOFFSET pixels above the baseline (\"<- baseline\" marks the row on it).\n"
     "# Images rendered from DejaVu Sans Bold by tools/fontGenerator; licence in\n"
-    "# LICENSE-DejaVu.txt. The images may be edited by hand.\n";
+    "# LICENSE-DejaVu.txt. Letters fill their advance up to an even margin of\n"
+    "# 1 to 3 blank columns, widened where narrow (slab serifs on I, i and l).\n"
+    "# The images may be edited by hand.\n";
 
 // Reads the code and metrics of every block header in the glyph file.
 bool readMetrics(const char* path, std::vector<GlyphMetrics>& glyphs) {

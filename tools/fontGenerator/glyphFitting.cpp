@@ -6,10 +6,18 @@
 
 namespace {
 
-// Columns kept clear between a glyph's ink and the next pen position.
+// Signs and digits: columns kept clear between the ink and the next pen
+// position, and the largest blank margin put left of the ink.
 constexpr int GAP_AFTER_INK = 1;
-// Largest blank margin put left of the ink when the advance leaves room.
 constexpr int MAX_LEFT_MARGIN = 3;
+
+// Letters: the blank columns between the pen positions and the ink, left and
+// right together, lie in this range and are split evenly (the left side gets
+// the smaller half), so that words read as words whatever the advances.
+constexpr int LEAST_LETTER_BLANK = 1;
+constexpr int MOST_LETTER_BLANK = 3;
+// The widest horizontal stretch of a letter's rendering, against its height.
+constexpr double MOST_STRETCH = 1.6;
 
 // The set pixels of a rendered character, trimmed to its ink, with the
 // baseline-relative row of its top (the first row lies top - 1 .. above).
@@ -104,10 +112,24 @@ bool renderInk(FT_Face face, int code, int ppemX, int ppemY, Ink& ink) {
     return true;
 }
 
-// The widest ink a glyph may have: inside its advance with a gap after it,
-// and inside the usable columns.
+// True for the letters of the code set: A-Z, a-z and the accented letters
+// of ISO 8859-1 (not its multiplication and division signs).
+bool isLetter(int code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= 192 && code <= 255 && code != 215 && code != 247);
+}
+
+// The widest ink a glyph may have: for a letter, its pen advance less the
+// least blank; for any other glyph, inside its advance with a gap after it.
+// Always inside the usable columns.
 int allowedWidth(const GlyphMetrics& metrics) {
-    return std::max(1, std::min(INK_COLUMNS, metrics.advance - GAP_AFTER_INK));
+    const int blank = isLetter(metrics.code) ? LEAST_LETTER_BLANK - metrics.xOffset : GAP_AFTER_INK;
+    return std::max(1, std::min(INK_COLUMNS, metrics.advance - blank));
+}
+
+// The narrowest ink a letter should have: its pen advance less the most
+// blank, or the allowed width where the usable columns end first.
+int leastLetterWidth(const GlyphMetrics& metrics) {
+    return std::clamp(metrics.xOffset + metrics.advance - MOST_LETTER_BLANK, 1, allowedWidth(metrics));
 }
 
 // Renders at `pixelSize` and fits the ink to the allowed width and the image
@@ -132,6 +154,118 @@ bool renderFitted(FT_Face face, int pixelSize, const GlyphMetrics& metrics, Ink&
     return false;
 }
 
+// Renders a letter wider, more pixels per em across than down, until its ink
+// is at least `least` columns wide; keeps the first rendering that is, if it
+// also fits the allowed width. False, with `ink` untouched, when no stretch up
+// to MOST_STRETCH gives a fitting width.
+bool renderWidened(FT_Face face, int pixelSize, const GlyphMetrics& metrics, int least, Ink& ink) {
+    for (int ppemX = pixelSize + 1; ppemX <= int(pixelSize * MOST_STRETCH); ++ppemX) {
+        Ink wider;
+        if (!renderInk(face, metrics.code, ppemX, pixelSize, wider) || wider.width > allowedWidth(metrics)) {
+            return false;
+        }
+        if (wider.width >= least) {
+            ink = wider;
+            return true;
+        }
+    }
+    return false;
+}
+
+// How a letter with one narrow stem is widened: slabs across its top and
+// foot (I), or a spur left of the stem's top and a slab across its foot
+// (i and l, and the accented i).
+enum class Serifs { none, slabs, spurAndFoot };
+
+Serifs serifsFor(int code) {
+    if (code == 'I') {
+        return Serifs::slabs;
+    }
+    if (code == 'i' || code == 'l' || (code >= 236 && code <= 239)) {
+        return Serifs::spurAndFoot;
+    }
+    return Serifs::none;
+}
+
+// The first row, from the top, of the stem: the unbroken run of inked rows
+// that ends at the ink's bottom (below an i's dot or accent).
+int stemTop(const Ink& ink) {
+    int row = ink.rows - 1;
+    while (row > 0) {
+        bool inked = false;
+        for (int column = 0; column < ink.width; ++column) {
+            inked = inked || ink.at(column, row - 1);
+        }
+        if (!inked) {
+            break;
+        }
+        --row;
+    }
+    return row;
+}
+
+// The ink centred in `width` columns with serifs drawn at its stem, each as
+// thick as half the stem. The width is the allowed one, or one less when
+// that would centre the stem off the pixel grid.
+Ink withSerifs(const Ink& ink, Serifs style, int width) {
+    if ((width - ink.width) % 2 != 0) {
+        --width;
+    }
+    Ink out;
+    out.width = width;
+    out.rows = ink.rows;
+    out.top = ink.top;
+    out.pixels.assign(size_t(width * ink.rows), false);
+    const int offset = (width - ink.width) / 2;
+    auto set = [&](int column, int row) { out.pixels[size_t(row * width + column)] = true; };
+    for (int row = 0; row < ink.rows; ++row) {
+        for (int column = 0; column < ink.width; ++column) {
+            if (ink.at(column, row)) {
+                set(offset + column, row);
+            }
+        }
+    }
+    const int thickness = std::max(2, (ink.width + 1) / 2);
+    const int top = stemTop(ink);
+    for (int layer = 0; layer < thickness; ++layer) {
+        const int topRow = top + layer;
+        const int footRow = ink.rows - 1 - layer;
+        for (int column = 0; column < width; ++column) {
+            set(column, footRow);
+            if (style == Serifs::slabs || column < offset) {
+                set(column, topRow);
+            }
+        }
+    }
+    return out;
+}
+
+// Brings a letter's ink to at least its least width: by serifs where the
+// letter has them, else by a wider rendering.
+void widenLetter(FT_Face face, int pixelSize, const GlyphMetrics& metrics, Ink& ink) {
+    const int least = leastLetterWidth(metrics);
+    if (ink.width == 0 || ink.width >= least) {
+        return;
+    }
+    const Serifs style = serifsFor(metrics.code);
+    if (style != Serifs::none) {
+        ink = withSerifs(ink, style, allowedWidth(metrics) - 1);
+        return;
+    }
+    renderWidened(face, pixelSize, metrics, least, ink);
+}
+
+// The column the ink starts at: a letter's blank split evenly, the smaller
+// half left; any other glyph's spare room halved, at most MAX_LEFT_MARGIN.
+int leftColumnFor(const GlyphMetrics& metrics, const Ink& ink) {
+    if (isLetter(metrics.code)) {
+        const int blank = metrics.xOffset + metrics.advance - ink.width;
+        return std::clamp(blank / 2 - metrics.xOffset, 0, std::max(0, INK_COLUMNS - ink.width));
+    }
+    const int spare = allowedWidth(metrics) - ink.width;
+    return std::clamp(spare / 2, 0, MAX_LEFT_MARGIN);
+}
+
 } // namespace
 
 bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells) {
@@ -145,11 +279,13 @@ bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCel
     if (ink.width == 0) {
         return true;
     }
+    if (isLetter(metrics.code)) {
+        widenLetter(face, pixelSize, metrics, ink);
+    }
     // Rows counted from the image's bottom: the baseline is at row -yOffset.
     int bottomRow = -metrics.yOffset + ink.top - ink.rows;
     bottomRow = std::clamp(bottomRow, 0, std::max(0, CELL_ROWS - ink.rows));
-    const int spare = allowedWidth(metrics) - ink.width;
-    const int leftColumn = std::clamp(spare / 2, 0, MAX_LEFT_MARGIN);
+    const int leftColumn = leftColumnFor(metrics, ink);
     for (int row = 0; row < std::min(ink.rows, CELL_ROWS); ++row) {
         const int cellRow = CELL_ROWS - 1 - (bottomRow + ink.rows - 1 - row);
         for (int column = 0; column < std::min(ink.width, INK_COLUMNS - leftColumn); ++column) {

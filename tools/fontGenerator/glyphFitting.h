@@ -24,7 +24,11 @@ struct GlyphMetrics {
 };
 
 // Renders `metrics.code` (ISO 8859-1) from `face` at `pixelSize` pixels per
-// em, narrowed or lowered where it would not fit, into `cells`: ink starts
-// at column 0, sits on the baseline at image row -yOffset (counted from the
-// bottom) and stays inside the advance. False when the font lacks the code.
+// em into `cells`, its ink on the baseline at image row -yOffset (counted
+// from the bottom), lowered or narrowed where it would not fit. A letter
+// fills its pen advance up to an even margin: 1 to 3 blank columns between
+// the pen positions and the ink in all, split evenly with the smaller half on
+// the left; a letter too narrow for that is widened, by a wider rendering or,
+// for I, i and l, by slab serifs. Any other glyph keeps a column clear after
+// its ink and up to 3 before it. False when the font lacks the code.
 bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells);
