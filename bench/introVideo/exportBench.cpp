@@ -4,10 +4,13 @@
 //   drawAndReadBack     drawing with the read-back ring the export uses;
 //   encodeFrames        widening, conversion and encoding of frames already
 //                       read back, with their sound, per kind of file;
-//   exportFrames        the whole export (the stages overlapped), per kind.
+//   exportFrames        the whole export (the stages overlapped), per kind,
+//                       at the intro's 1366 x 768 and scaled to 1920 x 1080
+//                       and 3840 x 2160 (`height`).
 // Each iteration covers `frames` frames from frame `first` of the show: 900
 // lies in the fan's busiest stretch before the backdrop covers it, 1710 takes
-// in the backdrops and the first credit line, 3000 the credits.
+// in the backdrops and the first credit line, 3000 the credits; the exports
+// run 240 frames from 1710.
 #include "app/credits.h"
 #include "app/timeline.h"
 #include "app/window.h"
@@ -15,6 +18,7 @@
 #include "tools/introVideo/introAudio.h"
 #include "tools/introVideo/mediaPlan.h"
 #include "tools/introVideo/mediaWriter.h"
+#include "tools/introVideo/videoPicture.h"
 #include "tools/introVideo/videoSpan.h"
 #include "tools/offscreen/frameReadback.h"
 #include "tools/offscreen/offscreenContext.h"
@@ -140,14 +144,14 @@ const std::vector<std::vector<std::uint16_t>>& capturedFrames(std::int64_t frame
     return captured;
 }
 
-// Opens a writer for the kind of file; false (the benchmark skipped) when it
-// cannot be made here.
-bool openScratchWriter(benchmark::State& state, const FileKind& kind, MediaWriter* writer) {
+// Opens a writer of width x height pictures for the kind of file; false (the
+// benchmark skipped) when it cannot be made here.
+bool openScratchWriter(benchmark::State& state, const FileKind& kind, int width, int height, MediaWriter* writer) {
     MediaPlan plan;
     std::string reason;
     const std::string path = scratchPath(kind);
     if (!planMedia(path, kind.lossless, &plan, &reason) || !chooseEncoders(&plan, "", "", &reason) ||
-        !openMediaWriter(writer, plan, path, INTRO_WIDTH, INTRO_HEIGHT, &reason)) {
+        !openMediaWriter(writer, plan, path, width, height, &reason)) {
         closeMediaWriter(writer);
         state.SkipWithError(reason.c_str());
         return false;
@@ -163,7 +167,7 @@ void encodeFrames(benchmark::State& state) {
     for (auto _ : state) {
         MediaWriter writer;
         std::string reason;
-        if (!openScratchWriter(state, kind, &writer)) {
+        if (!openScratchWriter(state, kind, INTRO_WIDTH, INTRO_HEIGHT, &writer)) {
             break;
         }
         for (const auto& frame : frames) {
@@ -177,27 +181,39 @@ void encodeFrames(benchmark::State& state) {
     reportRate(state, std::int64_t(state.iterations()) * std::int64_t(frames.size()), processSeconds() - startCpu);
 }
 
+// The width that goes with a height in the benchmark's sizes.
+int widthFor(int height) {
+    return height == INTRO_HEIGHT ? INTRO_WIDTH : height * 16 / 9;
+}
+
 void exportFrames(benchmark::State& state) {
     const FileKind& kind = fileKinds[state.range(0)];
-    const VideoSpan span{state.range(1), state.range(2)};
+    const int height = int(state.range(1));
+    const VideoSpan span{1710, 240};
+    VideoPicture picture;
+    std::string reason;
+    if (!openVideoPicture(&picture, widthFor(height), height, &reason)) {
+        state.SkipWithError(reason.c_str());
+        return;
+    }
     const double startCpu = processSeconds();
     for (auto _ : state) {
         MediaWriter writer;
         IntroAudio audio;
-        std::string reason;
         timeline = TimelineState{};
         textPhase = 1.0f;
-        if (!openScratchWriter(state, kind, &writer) ||
+        if (!openScratchWriter(state, kind, picture.width, picture.height, &writer) ||
             !openIntroAudio(&audio, span.firstFrame * AUDIO_FRAMES_PER_VIDEO_FRAME, &reason)) {
             break;
         }
-        const ExportJob job{span, INTRO_WIDTH, INTRO_HEIGHT, &writer, &audio, nullptr, nullptr};
+        const ExportJob job{span, &picture, &writer, &audio, nullptr, nullptr};
         if (runExport(job, &reason) != ExportOutcome::complete) {
             state.SkipWithError(reason.c_str());
         }
         closeMediaWriter(&writer);
         closeIntroAudio(&audio);
     }
+    closeVideoPicture(&picture);
     std::filesystem::remove(scratchPath(kind));
     state.SetLabel(std::string(kind.extension) + (kind.lossless ? " lossless" : ""));
     reportRate(state, std::int64_t(state.iterations()) * span.frameCount, processSeconds() - startCpu);
@@ -223,8 +239,10 @@ BENCHMARK(encodeFrames)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(exportFrames)
-    ->ArgNames({"kind", "first", "frames"})
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1710}, {240}})
+    ->ArgNames({"kind", "height"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {INTRO_HEIGHT}})
+    ->Args({1, 1080})
+    ->Args({1, 2160})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -158,6 +159,89 @@ TEST_P(Export, HoldsTheStretchAtSixtyFramesPerSecondWithItsSound) {
                                          << " rendered";
     } else {
         EXPECT_NEAR(double(sound.size() / 2) / kind.sampleRate, 2.0, 0.03);
+    }
+}
+
+// A --size and the area the picture must fill in it: the largest centred
+// area of 1366:768, its sides rounded to the nearest pixel, black around it.
+struct Scaling {
+    int width;
+    int height;
+    int areaX;
+    int areaY;
+    int areaWidth;
+    int areaHeight;
+};
+
+// The mean of one colour channel over an RGB picture's rectangle (rows
+// counted from the top).
+double channelMean(const std::vector<std::uint8_t>& rgb, int stride, int x, int y, int width, int height,
+                   int channel) {
+    double sum = 0.0;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            sum += rgb[(std::size_t(row) * std::size_t(stride) + std::size_t(column)) * 3 + std::size_t(channel)];
+        }
+    }
+    return sum / (double(width) * double(height));
+}
+
+// The largest value in a rectangle of the picture, 0 when it is all black.
+int brightest(const std::vector<std::uint8_t>& rgb, int stride, int x, int y, int width, int height) {
+    int most = 0;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            for (int channel = 0; channel < 3; ++channel) {
+                most = std::max<int>(most, rgb[(std::size_t(row) * stride + column) * 3 + channel]);
+            }
+        }
+    }
+    return most;
+}
+
+TEST(ExportSize, ScalesThePictureIntoTheLetterboxOfTheIntroOnSuchAScreen) {
+    const References& made = references();
+    ASSERT_EQ(made.problem, "");
+    const Scaling scalings[] = {
+        {1000, 1000, 0, 219, 1000, 562},  // bars above and below
+        {1000, 400, 144, 0, 711, 400},    // bars left and right
+        {1920, 1080, 0, 0, 1920, 1079},   // one row short of 16:9: a black row on top
+    };
+    for (const Scaling& scaling : scalings) {
+        const std::string size = std::to_string(scaling.width) + "x" + std::to_string(scaling.height);
+        SCOPED_TRACE(size);
+        ScratchFolder scratch;
+        const std::string output = scratch.file("scaled.mkv");
+        const ToolRun run = runTool(ZYM_INTRO_VIDEO, {output, "--lossless", "--from", "28.5", "--seconds", "0.1",
+                                                      "--size", size}, "/dev/null", 120);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        MediaFacts facts;
+        ASSERT_TRUE(probeMedia(output, &facts));
+        EXPECT_EQ(facts.video.width, scaling.width);
+        EXPECT_EQ(facts.video.height, scaling.height);
+        std::map<std::int64_t, std::vector<std::uint8_t>> pictures;
+        ASSERT_EQ(decodePictures(output, {0}, &pictures), 6);
+        const std::vector<std::uint8_t>& picture = pictures[0];
+        const int w = scaling.width;
+        const int top = scaling.height - scaling.areaY - scaling.areaHeight;  // rows above the area
+        const int left = scaling.areaX;
+        EXPECT_EQ(brightest(picture, w, 0, 0, w, top), 0) << "bar above";
+        EXPECT_EQ(brightest(picture, w, 0, top + scaling.areaHeight, w, scaling.areaY), 0) << "bar below";
+        EXPECT_EQ(brightest(picture, w, 0, top, left, scaling.areaHeight), 0) << "bar left";
+        const int right = left + scaling.areaWidth;
+        EXPECT_EQ(brightest(picture, w, right, top, w - right, scaling.areaHeight), 0) << "bar right";
+        // The backdrop reaches every edge of the area, and the whole picture
+        // is in it: its colours average out as the frame's own do.
+        EXPECT_GT(brightest(picture, w, left, top, scaling.areaWidth, 1), 100) << "top row of the area";
+        EXPECT_GT(brightest(picture, w, left, top + scaling.areaHeight - 1, scaling.areaWidth, 1), 100);
+        EXPECT_GT(brightest(picture, w, left, top, 1, scaling.areaHeight), 100) << "left column of the area";
+        EXPECT_GT(brightest(picture, w, right - 1, top, 1, scaling.areaHeight), 100);
+        const PngImage& frame = made.frames.at(0);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(channelMean(picture, w, left, top, scaling.areaWidth, scaling.areaHeight, channel),
+                        channelMean(frame.rgb, WIDTH, 0, 0, WIDTH, HEIGHT, channel), 2.0)
+                << "channel " << channel;
+        }
     }
 }
 

@@ -5,9 +5,8 @@
 #include "tools/introVideo/introAudio.h"
 #include "tools/introVideo/mediaWriter.h"
 #include "tools/introVideo/progressBar.h"
+#include "tools/introVideo/videoPicture.h"
 #include "tools/offscreen/frameReadback.h"
-
-#include <GL/gl.h>
 
 #include <chrono>
 #include <thread>
@@ -78,11 +77,10 @@ bool handOverFrame(FrameReadback* readback, FrameQueue* queue, bool* readbackFai
 // had to stop early.
 bool drawFrames(const ExportJob& job, FrameQueue* queue, const EncodeState& state, bool* readbackFailed) {
     FrameReadback readback;
-    startFrameReadback(&readback, job.width, job.height, READBACK_DEPTH);
+    startFrameReadback(&readback, job.picture->width, job.picture->height, READBACK_DEPTH);
     bool going = true;
     for (std::int64_t k = 0; going && k < job.span.frameCount; ++k) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawFrame();
+        drawVideoFrame(*job.picture);
         // Frame k is being drawn while frame k - READBACK_DEPTH is collected.
         if (readbackFull(&readback)) {
             going = handOverFrame(&readback, queue, readbackFailed);
@@ -100,19 +98,12 @@ bool drawFrames(const ExportJob& job, FrameQueue* queue, const EncodeState& stat
     return going;
 }
 
-// Runs the timeline to `frame` without drawing.
-void advanceTimeline(std::int64_t frame, const ExportJob& job) {
-    for (std::int64_t k = 0; k < frame && !stopRaised(job); ++k) {
-        skipFrame();
-    }
-}
-
 } // namespace
 
 ExportOutcome runExport(const ExportJob& job, std::string* reason) {
-    advanceTimeline(job.span.firstFrame, job);
+    skipFrames(std::uint64_t(job.span.firstFrame));
     FrameQueue queue;
-    startFrameQueue(&queue, QUEUED_FRAMES, std::size_t(job.width) * std::size_t(job.height));
+    startFrameQueue(&queue, QUEUED_FRAMES, std::size_t(job.picture->width) * std::size_t(job.picture->height));
     EncodeState state;
     bool readbackFailed = false;
     std::thread encoder(encodeFrames, std::cref(job), &queue, &state);

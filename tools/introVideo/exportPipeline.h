@@ -13,11 +13,11 @@
 struct IntroAudio;
 struct MediaWriter;
 struct ProgressBar;
+struct VideoPicture;
 
 struct ExportJob {
     VideoSpan span;
-    int width = 0;  // of the pictures read back
-    int height = 0;
+    const VideoPicture* picture = nullptr;            // what frames are drawn into and read from
     MediaWriter* writer = nullptr;
     IntroAudio* audio = nullptr;                      // placed at the span's first frame
     const std::atomic<int>* stopSignal = nullptr;     // nonzero: stop at once
@@ -28,7 +28,8 @@ enum class ExportOutcome { complete, failed, stopped };
 
 // Runs the timeline from its start to the span's first frame without
 // drawing, then exports the span into the writer and finishes the file.
-// Needs the off-screen intro current on this thread, at its start. Gives
+// Needs the off-screen intro current on this thread, the timeline at its
+// start. Gives
 // `failed` with a reason when encoding or writing fails, `stopped` when the
 // stop signal was raised first.
 ExportOutcome runExport(const ExportJob& job, std::string* reason);

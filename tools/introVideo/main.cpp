@@ -10,6 +10,7 @@
 #include "tools/introVideo/outputFile.h"
 #include "tools/introVideo/progressBar.h"
 #include "tools/introVideo/stopSignals.h"
+#include "tools/introVideo/videoPicture.h"
 #include "tools/introVideo/videoOptions.h"
 #include "tools/introVideo/videoSpan.h"
 #include "tools/offscreen/offscreenContext.h"
@@ -52,6 +53,7 @@ struct ExportRequest {
 // Draws and encodes into the reserved file; gives the exit status.
 int exportInto(ExportRequest* request) {
     OffscreenContext offscreen;
+    VideoPicture picture;
     IntroAudio audio;
     MediaWriter writer;
     std::string reason;
@@ -62,13 +64,16 @@ int exportInto(ExportRequest* request) {
     int status = EXIT_DONE;
     ProgressBar progress;
     startProgressBar(&progress, !request->options.quiet && isatty(STDERR_FILENO) == 1, request->span.frameCount);
-    if (!openIntroAudio(&audio, request->span.firstFrame * AUDIO_FRAMES_PER_VIDEO_FRAME, &reason)) {
+    const VideoOptions& options = request->options;
+    if (!openVideoPicture(&picture, options.width > 0 ? options.width : INTRO_WIDTH,
+                          options.height > 0 ? options.height : INTRO_HEIGHT, &reason) ||
+        !openIntroAudio(&audio, request->span.firstFrame * AUDIO_FRAMES_PER_VIDEO_FRAME, &reason)) {
         status = fail(EXIT_CANNOT_DRAW, "", reason);
-    } else if (!openMediaWriter(&writer, request->plan, request->file.partialPath, INTRO_WIDTH, INTRO_HEIGHT,
+    } else if (!openMediaWriter(&writer, request->plan, request->file.partialPath, picture.width, picture.height,
                                 &reason)) {
-        status = fail(EXIT_OUTPUT_FAILED, request->options.output, reason);
+        status = fail(EXIT_OUTPUT_FAILED, options.output, reason);
     } else {
-        const ExportJob job{request->span, INTRO_WIDTH, INTRO_HEIGHT, &writer, &audio, &stopSignal, &progress};
+        const ExportJob job{request->span, &picture, &writer, &audio, &stopSignal, &progress};
         const ExportOutcome outcome = runExport(job, &reason);
         if (outcome == ExportOutcome::failed) {
             status = fail(EXIT_OUTPUT_FAILED, request->options.output, reason);
@@ -78,6 +83,7 @@ int exportInto(ExportRequest* request) {
     }
     closeMediaWriter(&writer);
     closeIntroAudio(&audio);
+    closeVideoPicture(&picture);
     closeOffscreenContext(&offscreen);
     return status;
 }
