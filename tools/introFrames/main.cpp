@@ -83,14 +83,13 @@ int parseOptions(int argc, char** argv, FrameOptions* options) {
     return -1;
 }
 
-// Runs the timeline up to the last wanted frame, writing the wanted ones.
+// Runs the timeline up to the last wanted frame, writing the wanted ones;
+// the frames between are skipped at the timeline's bounded cost.
 bool renderFrames(const std::string& outDir, const std::set<long>& frames) {
-    const long last = *frames.rbegin();
-    for (long frame = 0; frame <= last; ++frame) {
-        if (frames.count(frame) == 0) {
-            skipFrame();
-            continue;
-        }
+    long next = 0;  // the frame the timeline stands at
+    for (const long frame : frames) {
+        skipFrames(std::uint64_t(frame - next));
+        next = frame + 1;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawFrame();
         glFinish();
