@@ -2,6 +2,7 @@
 
 #include "audio/frameLoops.h"
 #include "audio/loopEvents.h"
+#include "audio/mixerIsa.h"
 #include "audio/voice.h"
 #include "song/song.h"
 
@@ -81,9 +82,10 @@ RampPlan setUpRamp(Voice* voice) {
     return {rampLength, voice->rampStepLeft, voice->rampStepRight};
 }
 
-// Mixes count frames, sending frames whose position lies before the sample
-// data through the clamped loop so that no read leaves the buffer.
-void mixRun(float* out, int32_t count, FrameRun* run, bool ramped) {
+// Mixes count frames with the given loops, sending frames whose position lies
+// before the sample data through the clamped loop so that no read leaves the
+// buffer.
+void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, bool ramped) {
     const int64_t position = static_cast<int64_t>(run->position);
     const int64_t step = static_cast<int64_t>(run->step);
     int32_t head = 0;
@@ -101,17 +103,21 @@ void mixRun(float* out, int32_t count, FrameRun* run, bool ramped) {
     mixClampedFrames(out, head, run);
     const int32_t body = count - head - tail;
     if (ramped)
-        mixRampedFrames(out + 2 * head, body, run);
+        loops.ramped(out + 2 * head, body, run);
     else
-        mixSteadyFrames(out + 2 * head, body, run);
+        loops.steady(out + 2 * head, body, run);
     mixClampedFrames(out + 2 * (head + body), tail, run);
     run->rampLeft = rampLeft;
     run->rampRight = rampRight;
 }
 
 // Mixes one span of count frames from the voice's position and stores the
-// position (and, during a ramp, the applied levels) back.
-void mixSpan(Voice* voice, const Sample& sample, float* out, int32_t count, const RampPlan& ramp) {
+// position (and, during a ramp, the applied levels) back. A span without a
+// ramp whose levels are both 0 only moves the position: adding v x 0 leaves
+// every float of a cleared span as it is (a sum with +0 or -0 never turns a
+// float other than -0 into another, and a span cleared to +0 never holds -0).
+void mixSpan(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t count,
+             const RampPlan& ramp) {
     FrameRun run;
     run.data = sample.data;
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
@@ -127,7 +133,10 @@ void mixSpan(Voice* voice, const Sample& sample, float* out, int32_t count, cons
     run.rampLeft = ramp.stepLeft;
     run.rampRight = ramp.stepRight;
     if (count == 0) return;
-    mixRun(out, count, &run, ramp.frames > 0);
+    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0)
+        run.position += run.step * static_cast<uint32_t>(count);
+    else
+        mixRun(loops, out, count, &run, ramp.frames > 0);
     setVoicePosition(voice, static_cast<int64_t>(run.position));
     if (ramp.frames > 0) {
         voice->currentLeft = static_cast<int32_t>(std::nearbyint(run.gainLeft * 255.0f * 256.0f));
@@ -149,7 +158,7 @@ bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t plann
 
 // Adds one voice into the span, span by span, until the frames are used up or
 // the voice ends.
-void mixVoice(Voice* voice, float* out, int32_t frames) {
+void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
     while (frames > 0) {
         const SpanPlan plan = lookAhead(*voice, sample, frames);
@@ -159,7 +168,7 @@ void mixVoice(Voice* voice, float* out, int32_t frames) {
             voice->rampFramesLeft = ramp.frames;
             if (count > ramp.frames) count = ramp.frames;
         }
-        mixSpan(voice, sample, out, count, ramp);
+        mixSpan(loops, voice, sample, out, count, ramp);
         const bool rampCut = ramp.frames > 0 && finishRamp(voice, ramp, count, plan.count);
         if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
         out += 2 * count;
@@ -177,6 +186,7 @@ void setMixerRate(int32_t rate) {
 
 void mixVoices(float* span, int32_t frames) {
     if (frames <= 0 || span == nullptr) return;
+    const FrameLoops& loops = activeFrameLoops();
     for (Voice& voice : voices)
-        if (voice.sample != nullptr) mixVoice(&voice, span, frames);
+        if (voice.sample != nullptr) mixVoice(loops, &voice, span, frames);
 }
