@@ -20,8 +20,8 @@ const FrameLoops* loopsFor(MixerIsa isa) {
     return nullptr;
 }
 
-// True when the processor (and the operating system, for the wider
-// registers) supports isa.
+// True when the processor (and, for the wider registers, the operating
+// system) supports isa.
 bool processorRuns(MixerIsa isa) {
 #if defined(__x86_64__)
     if (isa == MixerIsa::AVX2) return __builtin_cpu_supports("avx2");
@@ -32,31 +32,39 @@ bool processorRuns(MixerIsa isa) {
 struct Choice {
     MixerIsa isa;
     const FrameLoops* loops;
-    char requestError[160];
+    char requestError[160];  // empty when ZYM_MIXER_ISA was unset or followed
 };
 
-// The best available set, then ZYM_MIXER_ISA applied to it.
-Choice firstChoice() {
-    Choice choice{MixerIsa::SCALAR, &scalarFrameLoops, {}};
-    for (MixerIsa isa : ALL_MIXER_ISAS)
-        if (mixerIsaAvailable(isa)) choice = {isa, loopsFor(isa), {}};
-    const char* request = std::getenv("ZYM_MIXER_ISA");
-    if (request == nullptr || request[0] == '\0') return choice;
-    for (MixerIsa isa : ALL_MIXER_ISAS) {
-        if (std::strcmp(request, mixerIsaName(isa)) != 0) continue;
-        if (mixerIsaAvailable(isa)) return {isa, loopsFor(isa), {}};
-        std::snprintf(choice.requestError, sizeof choice.requestError,
-                      "ZYM_MIXER_ISA=%s: this %s cannot run the %s mixer", request,
-                      loopsFor(isa) == nullptr ? "build" : "processor", request);
-        return choice;
+// The set a name asks for; false with the reason in `reason` (size bytes)
+// when it names none or one that is not available.
+bool parseRequest(const char* name, MixerIsa* isa, char* reason, size_t size) {
+    for (MixerIsa candidate : ALL_MIXER_ISAS) {
+        if (std::strcmp(name, mixerIsaName(candidate)) != 0) continue;
+        *isa = candidate;
+        if (mixerIsaAvailable(candidate)) return true;
+        std::snprintf(reason, size, "the %s mixer is not available on this %s", name,
+                      loopsFor(candidate) == nullptr ? "build" : "processor");
+        return false;
     }
-    std::snprintf(choice.requestError, sizeof choice.requestError,
-                  "ZYM_MIXER_ISA=%.80s: not a mixer instruction set (scalar, sse2 or avx2)", request);
-    return choice;
+    std::snprintf(reason, size, "'%.40s' is not a mixer instruction set (scalar, sse2 or avx2)", name);
+    return false;
+}
+
+// The best available set, or the one request names where it can be followed.
+Choice choiceFor(const char* request) {
+    Choice chosen{MixerIsa::SCALAR, &scalarFrameLoops, {}};
+    for (MixerIsa isa : ALL_MIXER_ISAS)
+        if (mixerIsaAvailable(isa)) chosen = {isa, loopsFor(isa), {}};
+    if (request == nullptr || request[0] == '\0') return chosen;
+    char reason[128];
+    MixerIsa requested;
+    if (parseRequest(request, &requested, reason, sizeof reason)) return {requested, loopsFor(requested), {}};
+    std::snprintf(chosen.requestError, sizeof chosen.requestError, "ZYM_MIXER_ISA: %s", reason);
+    return chosen;
 }
 
 Choice& choice() {
-    static Choice current = firstChoice();
+    static Choice current = choiceFor(std::getenv("ZYM_MIXER_ISA"));
     return current;
 }
 
@@ -83,6 +91,8 @@ bool setMixerIsa(MixerIsa isa) {
     choice().loops = loopsFor(isa);
     return true;
 }
+
+void chooseMixerIsa(const char* request) { choice() = choiceFor(request); }
 
 const char* mixerIsaRequestError() {
     const char* error = choice().requestError;

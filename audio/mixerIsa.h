@@ -16,15 +16,20 @@ const char* mixerIsaName(MixerIsa isa);
 // True when this build has the loops for isa and this processor runs them.
 bool mixerIsaAvailable(MixerIsa isa);
 
-// The loops in use. Chosen on first use: the one ZYM_MIXER_ISA names when it
-// is available, else the best available.
+// The loops in use. On first use they are the ones ZYM_MIXER_ISA names when
+// it can be followed, else the best available ones.
 MixerIsa activeMixerIsa();
 const FrameLoops& activeFrameLoops();
 
 // Uses isa from now on; false, changing nothing, when it is not available.
 bool setMixerIsa(MixerIsa isa);
 
-// Why ZYM_MIXER_ISA was not followed (it names no instruction set, or one
-// this processor or build lacks), as one line of text; null when it is unset
-// or was followed. Programs report it and stop rather than run on another set.
+// Chooses the loops as first use does, for the given value of ZYM_MIXER_ISA
+// (null or empty: unset): the set it names when that is available, else the
+// best available one, keeping the reason for mixerIsaRequestError.
+void chooseMixerIsa(const char* request);
+
+// Why the ZYM_MIXER_ISA value could not be followed, as one line (it names no
+// set, or one this processor or build lacks); null when it was unset or
+// followed. Programs report it and stop rather than run on another set.
 const char* mixerIsaRequestError();
