@@ -11,6 +11,7 @@
 #include "audio/soundDevice.h"
 #include "song/loadedSong.h"
 #include "song/song.h"
+#include "audio/mixerIsa.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/passTracker.h"
 #include "tools/xmplay/keyboard.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return EXIT_DONE;
     }
+    // A mixer instruction set forced through the environment that cannot be used.
+    if (const char* problem = mixerIsaRequestError()) return fail(EXIT_USAGE, "", problem);
     ModuleFile module{};
     if (!loadModuleFile(options.input.c_str(), &module, &reason)) return fail(EXIT_BAD_INPUT, options.input, reason);
     int status = playModule(options, &module);

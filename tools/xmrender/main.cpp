@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/mixerIsa.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"
 #include "tools/moduleTools/passTracker.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
         std::fputs(renderUsage(), stdout);
         return EXIT_DONE;
     }
+    // A mixer instruction set forced through the environment that cannot be used.
+    if (const char* problem = mixerIsaRequestError()) return fail(EXIT_USAGE, "", problem);
     if (!options.info && options.output == "-" && isatty(STDOUT_FILENO) == 1) {
         return fail(EXIT_USAGE, "", "standard output is a terminal; redirect it or name an OUTPUT file");
     }
