@@ -34,6 +34,17 @@ struct RampPlan {
     float stepRight;
 };
 
+// d / s rounded up, for d below 2^48 and s from 1 to 2^56. The double
+// quotient (d is exact, the relative error below 2^-52) is never below the
+// whole quotient and at most one above it, which one integer step corrects:
+// quicker than a 64-bit integer division.
+uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
+    const double approximate = static_cast<double>(static_cast<int64_t>(d)) / static_cast<double>(static_cast<int64_t>(s));
+    uint64_t quotient = static_cast<uint64_t>(approximate);
+    if (quotient * s > d) quotient -= 1;
+    return quotient + (quotient * s != d ? 1 : 0);
+}
+
 // Frames from the position to the boundary: the loop end (or the sample end
 // once past the loop end) moving forward, the loop start moving backward;
 // computed with 24 fraction bits and rounded up.
@@ -56,7 +67,7 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     const uint64_t d = static_cast<uint64_t>(distance) >> 8;
     uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
     if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
-    uint64_t frames = d / s + (d % s != 0 ? 1 : 0);
+    uint64_t frames = dividedRoundingUp(d, s);
     // A position short of the boundary by less than 2^-24 frame still needs a frame.
     if (frames == 0 && distance > 0) frames = 1;
     if (frames > static_cast<uint64_t>(limit)) return {limit, false};
@@ -69,6 +80,14 @@ RampPlan setUpRamp(Voice* voice) {
     if (voice->rampFramesLeft != 0 && voice->leftLevel == voice->latchedLeft &&
         voice->rightLevel == voice->latchedRight)
         return {voice->rampFramesLeft, voice->rampStepLeft, voice->rampStepRight};
+    // Mostly the levels have settled on their targets: nothing to compute.
+    if (voice->rampFramesLeft == 0 && voice->leftLevel == voice->currentLeft >> 8 &&
+        voice->rightLevel == voice->currentRight >> 8) {
+        voice->latchedLeft = voice->leftLevel;
+        voice->latchedRight = voice->rightLevel;
+        voice->rampStepLeft = voice->rampStepRight = 0.0f;
+        return {0, 0.0f, 0.0f};
+    }
     voice->latchedLeft = voice->leftLevel;
     voice->latchedRight = voice->rightLevel;
     const int32_t deltaLeft = voice->leftLevel - (voice->currentLeft >> 8);
@@ -80,6 +99,14 @@ RampPlan setUpRamp(Voice* voice) {
         return {0, 0.0f, 0.0f};
     }
     return {rampLength, voice->rampStepLeft, voice->rampStepRight};
+}
+
+// Frames of a run moving backward (by step per frame) from position that
+// read at or after the first frame of the data; the rest lie before it.
+int64_t framesInside(uint64_t position, uint64_t backwardStep, int32_t count) {
+    // Mostly the whole run stays inside: checked without a division.
+    if (static_cast<unsigned __int128>(backwardStep) * static_cast<uint32_t>(count - 1) <= position) return count;
+    return static_cast<int64_t>(position / backwardStep) + 1;
 }
 
 // Mixes count frames with the given loops, sending frames whose position lies
@@ -94,8 +121,15 @@ void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, b
         const int64_t before = step <= 0 ? count : (-position + step - 1) / step;
         head = before < count ? static_cast<int32_t>(before) : count;
     } else if (step < 0) {
-        const int64_t inside = position / -step + 1;
+        const int64_t inside = framesInside(static_cast<uint64_t>(position), static_cast<uint64_t>(-step), count);
         tail = inside < count ? count - static_cast<int32_t>(inside) : 0;
+    }
+    if (head == 0 && tail == 0) {
+        if (ramped)
+            loops.ramped(out, count, run);
+        else
+            loops.steady(out, count, run);
+        return;
     }
     const float rampLeft = run->rampLeft;
     const float rampRight = run->rampRight;
