@@ -1,9 +1,9 @@
 // The intro's entry point: window, music, then the frame loop until Escape.
 #include "app/timeline.h"
 #include "app/window.h"
+#include "assets/module/embeddedSource.h"
 #include "audio/outputStream.h"
 #include "song/loadedSong.h"
-#include "song/memorySource.h"
 #include "song/xmReader.h"
 
 #include <GL/gl.h>

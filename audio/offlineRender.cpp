@@ -6,6 +6,8 @@
 namespace {
 
 bool rendering = false;
+// The block renderNextBlock filled last, or -1.
+int32_t lastBlock = -1;
 
 }  // namespace
 
@@ -35,10 +37,19 @@ const int16_t* renderNextBlock(BlockInfo* info) {
     }
     int32_t block = fillIndex;
     fillBlock();
+    lastBlock = block;
     if (info != nullptr) {
         *info = blockInfos[block];
     }
     return pcmRing + static_cast<size_t>(block) * outputSizes.blockFrames * 2;
+}
+
+// The block's span of the mix area, which the conversion only reads.
+const float* lastBlockMix() {
+    if (!rendering || lastBlock < 0) {
+        return nullptr;
+    }
+    return mixArea + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
 }
 
 // Does nothing unless a render has begun, so a running stream is never touched.
@@ -51,5 +62,6 @@ void endOfflineRender() {
     releaseBlockInfos();
     playingSong = nullptr;
     fillIndex = 0;
+    lastBlock = -1;
     rendering = false;
 }

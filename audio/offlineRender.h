@@ -23,5 +23,10 @@ bool beginOfflineRender(Song* song);
 // render has begun.
 const int16_t* renderNextBlock(BlockInfo* info);
 
+// The float mix of the block renderNextBlock gave last: the same frames before
+// the 16-bit conversion, on its scale (32767 is the largest 16-bit value), not
+// clipped; valid until the next call. Null when no block has been rendered.
+const float* lastBlockMix();
+
 // Releases the buffers; the song keeps its playback state.
 void endOfflineRender();

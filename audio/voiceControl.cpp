@@ -47,7 +47,8 @@ void startNote(Channel* channel, Sample* sample) {
 }
 
 // Voice volume 0..127 from the channel's volume, envelope, fade-out and the
-// global volume (single precision, left to right), split by the voice panning.
+// global volume (single precision, left to right), split by the voice panning:
+// 0 sends it all to the left output, 255 all to the right.
 void applyVolume(const Channel* channel, const Song* song, Voice* voice) {
     const float product = static_cast<float>(channel->volume + channel->volumeOffset) *
                           static_cast<float>(channel->volEnvOut) *
@@ -56,12 +57,13 @@ void applyVolume(const Channel* channel, const Song* song, Voice* voice) {
     const int32_t volume = truncateToInt32(product);
     voice->volume = volume;
     voice->volumeInfo = volume;
-    voice->leftLevel = voice->panning * volume / 255;
-    voice->rightLevel = (255 - voice->panning) * volume / 255;
+    voice->leftLevel = (255 - voice->panning) * volume / 255;
+    voice->rightLevel = voice->panning * volume / 255;
 }
 
 // Voice panning from the channel's panning moved by the panning envelope, by
-// up to 4 per envelope unit near the centre and not at all at the sides.
+// up to 4 per envelope unit near the centre and not at all at the sides; the
+// levels split the voice volume as applyVolume does (0 left, 255 right).
 void applyPanning(const Channel* channel, Voice* voice) {
     const int32_t panning = channel->panning;
     const int32_t reach = (128 - std::abs(panning - 128)) / 32;
@@ -70,8 +72,8 @@ void applyPanning(const Channel* channel, Voice* voice) {
     if (pan > 255) pan = 255;
     voice->panning = pan;
     voice->panningInfo = pan;
-    voice->leftLevel = voice->volume * pan / 255;
-    voice->rightLevel = (255 - pan) * voice->volume / 255;
+    voice->leftLevel = (255 - pan) * voice->volume / 255;
+    voice->rightLevel = voice->volume * pan / 255;
 }
 
 // Frequency in Hz of the channel's period and offset.

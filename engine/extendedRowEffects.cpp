@@ -13,9 +13,11 @@ void remember(uint8_t* memory, uint8_t value) {
 }
 
 // E5y: the fine-tune of the shared sample, for every later note that
-// computes a period from it. The stand-in empty sample stays all zero.
+// computes a period from it, on the scale of a sample's stored fine-tune:
+// (y - 8) x 16, so E58 is in tune, E50 a semitone down (-128) and E5F +112.
+// The stand-in empty sample stays all zero.
 void setFineTune(Sample* sample, uint8_t value) {
-    if (sample != &emptySample) sample->fineTune = int8_t(value);
+    if (sample != &emptySample) sample->fineTune = int8_t((value - 8) * 16);
 }
 
 // E6y: E60 marks the loop start; E6y (y > 0) plays back to it y more times.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assets/module/embeddedModule.h"
 #include "song/moduleSource.h"
 
 namespace {
@@ -51,5 +50,3 @@ void installMemorySourceOver(const uint8_t* data, int32_t size) {
     installModuleSource(memorySourceOpen, memorySourceClose, memorySourceRead,
                         memorySourceSeek, memorySourceTell);
 }
-
-void installMemorySource() { installMemorySourceOver(embeddedModule, embeddedModuleSize); }

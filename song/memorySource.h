@@ -1,5 +1,6 @@
-// The module source over a byte image in memory: by default the image
-// compiled into the program, or any buffer a tool or test provides.
+// The module source over a byte image in memory: any buffer a program, tool
+// or test provides (the intro's own image is installed by
+// assets/module/embeddedSource.h).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,6 @@ struct MemorySource {
     int32_t position;
     const uint8_t* data;
 };
-
-// Installs the five memory-source operations over the embedded module image.
-void installMemorySource();
 
 // Installs the memory source over size bytes at data (a negative size counts
 // as 0). The buffer is not copied: it must outlive every stream opened on it.

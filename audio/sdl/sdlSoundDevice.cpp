@@ -3,9 +3,7 @@
 // counts them.
 #include <SDL.h>
 
-#include <atomic>
-#include <cstring>
-
+#include "audio/deviceRing.h"
 #include "audio/sdl/quietAlsa.h"
 #include "audio/sdl/sdlSoundDevice.h"
 #include "audio/soundDevice.h"
@@ -18,41 +16,13 @@ Uint16 bufferFrames = 512;
 
 SDL_AudioDeviceID device = 0;
 
-// The ring and the read offset into it; set and cleared under the device
-// lock, otherwise touched only by the callback.
-const Uint8* ringBytes = nullptr;
-uint32_t ringLength = 0;
-uint32_t ringOffset = 0;
+// The ring and the device's place in it; attached and detached under the
+// device lock, otherwise read only by the callback.
+DeviceRing ring;
 
-// Bytes handed to the device since playback began; written by the callback,
-// read by the refill thread.
-std::atomic<uint64_t> playedBytes{0};
-
-// The largest multiple of the ring's length that fits in 32 bits: the reported
-// position wraps there, so the offset inside the ring never jumps.
-std::atomic<uint64_t> positionWrap{1ull << 32};
-
-// Copies length bytes from the ring at the play offset, wrapping at its end,
-// and counts them as played. Silence before playback starts.
+// SDL's audio callback: the next length bytes of the ring, counted as played.
 void copyFromRing(void*, Uint8* stream, int length) {
-    if (ringBytes == nullptr || ringLength == 0) {
-        std::memset(stream, 0, static_cast<size_t>(length));
-        return;
-    }
-    uint32_t remaining = static_cast<uint32_t>(length);
-    while (remaining > 0) {
-        uint32_t piece = ringLength - ringOffset;
-        piece = piece < remaining ? piece : remaining;
-        std::memcpy(stream, ringBytes + ringOffset, piece);
-        stream += piece;
-        remaining -= piece;
-        ringOffset += piece;
-        if (ringOffset == ringLength) {
-            ringOffset = 0;
-        }
-    }
-    playedBytes.store(playedBytes.load(std::memory_order_relaxed) + static_cast<uint64_t>(length),
-                      std::memory_order_release);
+    readDeviceRing(&ring, stream, static_cast<uint32_t>(length));
 }
 
 // Starts SDL's audio subsystem alone, with SDL's signal handlers left out.
@@ -101,26 +71,19 @@ void setSoundDeviceBufferFrames(int32_t frames) {
     bufferFrames = static_cast<Uint16>(frames < 1 ? 1 : frames > 8192 ? 8192 : frames);
 }
 
-void playSoundRing(const int16_t* ring, uint32_t bytes) {
+void playSoundRing(const int16_t* pcm, uint32_t bytes) {
     if (device == 0) {
         return;
     }
     SDL_LockAudioDevice(device);
-    ringBytes = reinterpret_cast<const Uint8*>(ring);
-    ringLength = bytes;
-    ringOffset = 0;
-    positionWrap.store(bytes == 0 ? 1ull << 32 : ((1ull << 32) / bytes) * bytes, std::memory_order_relaxed);
-    playedBytes.store(0, std::memory_order_release);
+    attachDeviceRing(&ring, pcm, bytes, 0);
     SDL_UnlockAudioDevice(device);
     SDL_PauseAudioDevice(device, 0);
 }
 
-uint32_t soundDevicePosition() {
-    uint64_t played = playedBytes.load(std::memory_order_acquire);
-    return static_cast<uint32_t>(played % positionWrap.load(std::memory_order_relaxed));
-}
+uint32_t soundDevicePosition() { return deviceRingPosition(&ring); }
 
-uint64_t soundDeviceBytesPlayed() { return playedBytes.load(std::memory_order_acquire); }
+uint64_t soundDeviceBytesPlayed() { return deviceRingBytesPlayed(&ring); }
 
 // Pauses the device and, under its lock, takes the ring away from the callback.
 void resetSoundDevice() {
@@ -129,9 +92,7 @@ void resetSoundDevice() {
     }
     SDL_PauseAudioDevice(device, 1);
     SDL_LockAudioDevice(device);
-    ringBytes = nullptr;
-    ringLength = 0;
-    ringOffset = 0;
+    detachDeviceRing(&ring);
     SDL_UnlockAudioDevice(device);
 }
 

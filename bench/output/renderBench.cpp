@@ -2,8 +2,8 @@
 // filler that feeds the sound device; reports the speed as times real time.
 #include <benchmark/benchmark.h>
 
+#include "assets/module/embeddedSource.h"
 #include "audio/offlineRender.h"
-#include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
 

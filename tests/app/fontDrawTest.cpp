@@ -5,6 +5,7 @@
 #include "app/projection.h"
 #include "assets/font/fontTables.h"
 #include "tests/app/glContext.h"
+#include "tests/support/display.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -36,9 +37,8 @@ protected:
         setMirroredProjection();
     }
     void SetUp() override {
-        if (fontListBase == 0) {
-            GTEST_SKIP() << "no X display";
-        }
+        ZYM_REQUIRE_DISPLAY();
+        ASSERT_NE(fontListBase, 0u) << "no OpenGL window on DISPLAY=" << displayName();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 
 #include "tests/app/x11Window.h"
 #include "tests/support/childProcess.h"
+#include "tests/support/display.h"
 
 #include <GLFW/glfw3.h>
 
@@ -152,10 +153,9 @@ FoundWindow waitForWindow(Display* display, const Intro& intro) {
 class IntroOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
+        ZYM_REQUIRE_DISPLAY();
         display = openTestDisplay();
-        if (display == nullptr) {
-            GTEST_SKIP() << "no X display";
-        }
+        ASSERT_NE(display, nullptr);
     }
     void TearDown() override {
         if (display != nullptr) {

@@ -202,9 +202,39 @@ TEST(RowProcessing, FineTuneChangesLaterNotesOfTheSampleOnEveryChannel) {
     SongPointer song = makeSong(songOf({"C-4 01 .. E57 | ---", "--- | C-4 01", "C-4 01 | ---"}, 1, 2));
     std::vector<Step> steps = play(song.get(), 3);
     EXPECT_EQ(steps[0].state.channels[0].period, linearNote(48)) << "the row's own note was computed before";
-    EXPECT_EQ(song->instruments[0].samples[0]->fineTune, 7);
-    EXPECT_EQ(steps[1].state.channels[1].period, linearNote(48) - 3);
-    EXPECT_EQ(steps[2].state.channels[0].period, linearNote(48) - 3);
+    EXPECT_EQ(song->instruments[0].samples[0]->fineTune, -16);
+    EXPECT_EQ(steps[1].state.channels[1].period, linearNote(48) + 8);
+    EXPECT_EQ(steps[2].state.channels[0].period, linearNote(48) + 8);
+}
+
+// E5y sets fine-tune (y - 8) x 16, the scale of a sample's stored fine-tune
+// (128 units to a semitone): the period of the next C-4 in both scales.
+TEST(RowProcessing, FineTuneYEightIsInTuneAndEachStepIsASixteenthOfASemitone) {
+    struct Case {
+        const char* effect;
+        int8_t fineTune;
+        int32_t linear;
+        int32_t amiga;
+    };
+    const Case cases[] = {
+        {"E50", -128, linearNote(47), 1813},      // exactly the semitone below (B-3)
+        {"E54", -64, linearNote(48) + 32, 1762},  // half-way down
+        {"E57", -16, linearNote(48) + 8, 1724},
+        {"E58", 0, linearNote(48), 1712},         // no change
+        {"E59", 16, linearNote(48) - 8, 1700},
+        {"E5F", 112, linearNote(48) - 56, 1628},  // 7/8 of the way up to C#4
+    };
+    for (const Case& c : cases) {
+        for (const bool linear : {true, false}) {
+            SCOPED_TRACE(std::string(c.effect) + (linear ? " linear" : " Amiga"));
+            SongSpec spec = songOf({std::string("C-4 01 .. ") + c.effect, "C-4 01"}, 1);
+            spec.flags = linear ? FLAG_LINEAR_FREQUENCIES : 0;
+            SongPointer song = makeSong(spec);
+            std::vector<Step> steps = play(song.get(), 2);
+            EXPECT_EQ(song->instruments[0].samples[0]->fineTune, c.fineTune);
+            EXPECT_EQ(steps[1].state.channels[0].period, linear ? c.linear : c.amiga);
+        }
+    }
 }
 
 TEST(RowProcessing, FineTuneNeverWritesTheSharedEmptySample) {

@@ -2,8 +2,8 @@
 // the committed module, it loads with the figures the intro was designed
 // around, and one pass through the project's own renderer lasts the 26
 // order positions and neither clips nor sounds timid.
+#include "assets/module/embeddedSource.h"
 #include "audio/offlineRender.h"
-#include "song/memorySource.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/xmReader.h"

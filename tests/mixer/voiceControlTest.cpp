@@ -49,10 +49,11 @@ TEST_F(VoiceControl, VolumeSplitsWithTheVoicePanning) {
         int32_t expectedVolume, left, right;
     };
     const Case cases[] = {
-        {64, 0, 64, 65536, 64, 128, 127, 63, 63},  // 127.5 truncated; 16256/255, 16129/255
+        {64, 0, 64, 65536, 64, 128, 127, 63, 63},  // 127.5 truncated; 16129/255, 16256/255
         {64, 0, 64, 65536, 0, 128, 0, 0, 0},       // global volume 0
-        {32, 0, 64, 65536, 64, 255, 63, 63, 0},    // 63.75; fully left
-        {40, -8, 32, 32768, 64, 0, 15, 0, 15},     // 32 x 32 x 32768 x 64 x 255 / 2^35 = 15.9
+        {32, 0, 64, 65536, 64, 255, 63, 0, 63},    // 63.75; fully right
+        {40, -8, 32, 32768, 64, 0, 15, 15, 0},     // 32 x 32 x 32768 x 64 x 255 / 2^35 = 15.9; fully left
+        {64, 0, 64, 65536, 64, 64, 127, 95, 31},   // a quarter of the way from the left
         {64, 0, 64, 1, 64, 128, 0, 0, 0},          // fade nearly out
     };
     for (const Case& c : cases) {
@@ -88,8 +89,8 @@ TEST_F(VoiceControl, PanningEnvelopeReachShrinksTowardsTheSides) {
         apply(CHANGE_PANNING);
         EXPECT_EQ(voices[5].panning, c.expected) << c.panning << " " << c.envelope;
         EXPECT_EQ(voices[5].panningInfo, c.expected);
-        EXPECT_EQ(voices[5].leftLevel, 100 * c.expected / 255);
-        EXPECT_EQ(voices[5].rightLevel, (255 - c.expected) * 100 / 255);
+        EXPECT_EQ(voices[5].leftLevel, (255 - c.expected) * 100 / 255);
+        EXPECT_EQ(voices[5].rightLevel, 100 * c.expected / 255);
     }
 }
 
@@ -100,8 +101,8 @@ TEST_F(VoiceControl, VolumeAndPanningTogetherUseBothNewValues) {
     apply(CHANGE_VOLUME | CHANGE_PANNING);
     EXPECT_EQ(voices[5].volume, 127);
     EXPECT_EQ(voices[5].panning, 255);
-    EXPECT_EQ(voices[5].leftLevel, 127);
-    EXPECT_EQ(voices[5].rightLevel, 0);
+    EXPECT_EQ(voices[5].leftLevel, 0);
+    EXPECT_EQ(voices[5].rightLevel, 127);
 }
 
 TEST_F(VoiceControl, PeriodsBecomeFrequencyAndStep) {

@@ -20,11 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "assets/module/embeddedSource.h"
 #include "audio/offlineRender.h"
-#include "tests/support/childProcess.h"
-#include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
+#include "tests/support/childProcess.h"
+#include "tests/support/display.h"
 
 
 namespace {
@@ -115,9 +116,7 @@ size_t firstNonZero(const std::vector<char>& bytes) {
 class Intro : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "needs an X display";
-        }
+        ZYM_REQUIRE_DISPLAY();
     }
 };
 

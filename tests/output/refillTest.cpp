@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint32_t BLOCK_BYTES = 884 * 4;
 constexpr uint32_t RING_BYTES = 100 * BLOCK_BYTES;
+// The device reports its byte count modulo this multiple of the ring.
+constexpr uint32_t POSITION_WRAP = static_cast<uint32_t>((uint64_t{1} << 32) / RING_BYTES * RING_BYTES);
 
 class OutputStream : public ::testing::Test {
 protected:
@@ -81,10 +83,10 @@ TEST_F(OutputStream, RefillFillsUpToButNotIncludingTheCursorsBlock) {
         {5 * BLOCK_BYTES + 8, 1, 4, "a jump to block 5 fills 1 to 4"},
         {99 * BLOCK_BYTES, 5, 94, "up to block 99"},
         {RING_BYTES + 2 * BLOCK_BYTES, 99, 3, "round the ring: 99, 0, 1"},
-        {0xFFFFFFFCu, 2, 38, "frame 2^30 - 1 lies in block 40 of the ring"},
-        {0x10u, 40, 60, "the 32-bit count wrapped: cursor jumps to block 0"},
+        {POSITION_WRAP - 4, 2, 97, "the last frame before the device's position wraps lies in block 99"},
+        {0x10u, 99, 1, "the position wrapped at a multiple of the ring: the cursor goes on into block 0"},
         {0x10u + RING_BYTES + 3 * BLOCK_BYTES, 0, 3,
-         "more than a ring later: only the cursor's place in the ring counts"},
+         "more than a ring later (a stall): only the cursor's place in the ring counts"},
     };
     ASSERT_TRUE(startOutput());
     for (const Step& step : steps) {

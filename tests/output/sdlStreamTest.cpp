@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "assets/module/embeddedSource.h"
 #include "audio/mixRate.h"
 #include "audio/outputStream.h"
 #include "audio/sdl/sdlSoundDevice.h"
 #include "audio/soundDevice.h"
 #include "song/loadedSong.h"
-#include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
 #include "tests/output/dummySource.h"

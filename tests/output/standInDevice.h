@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "tests/output/refillPolls.h"
+
 // What the stream has done with the device.
 struct StandInState {
     int opens;              // successful opens
@@ -27,8 +29,3 @@ StandInState standInState();
 
 // The byte count the device reports from now on.
 void setStandInPosition(uint32_t bytes);
-
-// Waits until the refill thread has made a whole poll that began after this
-// call, so that every block due for the current position is filled. False if
-// no poll came within two seconds.
-bool waitForRefillPoll();

@@ -2,10 +2,10 @@
 // leaves nothing behind, and the song still renders offline afterwards.
 #include <gtest/gtest.h>
 
+#include "assets/module/embeddedSource.h"
 #include "audio/offlineRender.h"
 #include "audio/outputStream.h"
 #include "song/loadedSong.h"
-#include "song/memorySource.h"
 #include "song/xmReader.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "assets/module/embeddedSource.h"
 #include "song/fileSource.h"
-#include "song/memorySource.h"
 #include "tests/song/moduleFixture.h"
 #include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"

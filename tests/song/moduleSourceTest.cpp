@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "assets/module/embeddedModule.h"
+#include "assets/module/embeddedSource.h"
 #include "song/fileSource.h"
 #include "song/memorySource.h"
 #include "song/moduleSource.h"

@@ -2,6 +2,8 @@
 // blade, green on black.
 #include <gtest/gtest.h>
 
+#include "tests/support/display.h"
+
 #include <png.h>
 
 #include <cstdlib>
@@ -43,10 +45,7 @@ std::pair<int, int> pixelOf(double x, double y) {
 }
 
 TEST(FrameTool, DrawsTheFirstFanBladeGreenOnBlack) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        GTEST_SKIP() << "needs an X display";
-    }
+    ZYM_REQUIRE_DISPLAY();
     const auto outDir = std::filesystem::temp_directory_path() / ("intro-frames-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outDir);
     // The OpenGL driver, loaded and unloaded at run time, keeps allocations

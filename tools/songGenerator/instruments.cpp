@@ -95,7 +95,7 @@ XmInstrument snare() {
 // Hi-hat: bright high-passed noise with a fast decay, one-shot. Played an
 // octave up it is shorter and brighter: the closed hat.
 XmInstrument hiHat() {
-    const SampleSettings settings{"hi-hat", 12, 40, 160, XmLoop::none, 0};
+    const SampleSettings settings{"hi-hat", 12, 40, 96, XmLoop::none, 0};
     double rate = rateOfRelativeNote(settings.relativeNote);
     SoundBuffer sound = filteredNoise(1000, 0x3C3C, 0.35, 0.0);
     applyDecay(sound, 0, rate, 0.014);
@@ -122,7 +122,7 @@ XmInstrument bass() {
 // Lead: one cycle of a narrow pulse mixed with a sawtooth, looped; a
 // sustained envelope with fade-out and a slowly growing auto-vibrato.
 XmInstrument lead() {
-    const SampleSettings settings{"lead", CONCERT_NOTE, 56, 112, XmLoop::forward, 0};
+    const SampleSettings settings{"lead", CONCERT_NOTE, 56, 144, XmLoop::forward, 0};
     SoundBuffer cycle(CYCLE, 0.0);
     addWave(cycle, 0, CYCLE, 1.0,
             blendHarmonics(pulseHarmonics(26, 0.3, 0.93), 1.0, sawHarmonics(26, 0.9), 0.6),
@@ -153,7 +153,7 @@ XmInstrument pad() {
     instrument.volumeEnvelope = envelope({{0, 0}, {12, 48}, {24, 40}, {60, 0}},
                                          ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
     instrument.fadeOut = 0x0100;
-    instrument.panningEnvelope = envelope({{0, 32}, {32, 50}, {64, 14}, {96, 32}},
+    instrument.panningEnvelope = envelope({{0, 32}, {32, 14}, {64, 50}, {96, 32}},
                                           ENVELOPE_ON | ENVELOPE_LOOP, 0, 0, 3);
     return instrument;
 }
@@ -162,7 +162,7 @@ XmInstrument pad() {
 // cycles, whose last cycle loops; the envelope falls to a quiet hold, which
 // suits chords played as fast arpeggios.
 XmInstrument pluck() {
-    const SampleSettings settings{"pluck", CONCERT_NOTE, 48, 144, XmLoop::forward, 3 * CYCLE};
+    const SampleSettings settings{"pluck", CONCERT_NOTE, 48, 112, XmLoop::forward, 3 * CYCLE};
     const int frames = 4 * CYCLE;
     Harmonics bright = sawHarmonics(28, 0.97);
     Harmonics round = blendHarmonics(pulseHarmonics(14, 0.5, 0.86), 1.0, sawHarmonics(14, 0.8), 0.5);

@@ -13,7 +13,7 @@
 #include "song/song.h"
 #include "audio/mixerIsa.h"
 #include "tools/moduleTools/moduleFile.h"
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 #include "tools/xmplay/keyboard.h"
 #include "tools/xmplay/playScreen.h"
 

@@ -9,7 +9,7 @@
 #include "audio/mixerIsa.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/renderOptions.h"
 #include "tools/xmrender/renderSong.h"

@@ -4,7 +4,7 @@
 
 #include "audio/offlineRender.h"
 #include "song/song.h"
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/progressLine.h"
 

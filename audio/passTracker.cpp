@@ -1,9 +1,10 @@
-#include "tools/moduleTools/passTracker.h"
+#include "audio/passTracker.h"
 
 #include <vector>
 
 #include "audio/outputState.h"
 #include "engine/channel.h"
+#include "song/fineTunes.h"
 #include "song/song.h"
 
 namespace {
@@ -59,25 +60,6 @@ void resetTracker(PassTracker* tracker) {
     tracker->nextTickFrame = 0;
     tracker->endFrame.store(-1, std::memory_order_relaxed);
     tracker->visited.clear();
-}
-
-// The fine tune of every sample the song owns; the set-fine-tune effect
-// changes them while the song plays.
-std::vector<int8_t> saveFineTunes(const Song* song) {
-    std::vector<int8_t> saved;
-    for (int32_t i = 0; song->instruments != nullptr && i < song->instrumentCount; ++i) {
-        const Instrument& instrument = song->instruments[i];
-        for (int32_t s = 0; s < instrument.sampleCount; ++s) saved.push_back(instrument.samples[s]->fineTune);
-    }
-    return saved;
-}
-
-void restoreFineTunes(Song* song, const std::vector<int8_t>& saved) {
-    size_t next = 0;
-    for (int32_t i = 0; song->instruments != nullptr && i < song->instrumentCount; ++i) {
-        Instrument& instrument = song->instruments[i];
-        for (int32_t s = 0; s < instrument.sampleCount; ++s) instrument.samples[s]->fineTune = saved[next++];
-    }
 }
 
 }  // namespace

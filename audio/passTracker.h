@@ -8,6 +8,7 @@
 // The tracker sits in the song's tickFunction, in front of the tick driver,
 // and counts frames the way the block filler does, so it knows the frame at
 // which the repeating row would begin. One tracker is active at a time.
+// The embedding interface (zym/replayer.h) measures song lengths with it.
 #pragma once
 
 #include <atomic>
