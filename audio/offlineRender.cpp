@@ -44,12 +44,12 @@ const int16_t* renderNextBlock(BlockInfo* info) {
     return pcmRing + static_cast<size_t>(block) * outputSizes.blockFrames * 2;
 }
 
-// The block's span of the mix area, which the conversion only reads.
+// The mix area, which holds the last block mixed; the conversion only reads it.
 const float* lastBlockMix() {
     if (!rendering || lastBlock < 0) {
         return nullptr;
     }
-    return mixArea + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
+    return mixArea;
 }
 
 // Does nothing unless a render has begun, so a running stream is never touched.

@@ -9,8 +9,8 @@
 
 #include "audio/mixerIsa.h"
 #include "audio/offlineRender.h"
+#include "audio/passTracker.h"
 #include "tests/support/moduleFiles.h"
-#include "tools/moduleTools/passTracker.h"
 
 namespace {
 
