@@ -6,16 +6,19 @@
 # once, written to a WAV file), and a table gives the wall times, the ratio of
 # xmrender's time to the faster peer's, and the median and worst ratios.
 #
-#   bench/renderCorpus/renderCorpus.sh [--runs N] [--cpu N|--no-pin] [--xmrender PATH] [CORPUS_DIR]
+#   bench/renderCorpus/renderCorpus.sh [--runs N] [--cpu N|--no-pin] [--xmrender PATH]
+#                                      [--baseline PATH] [CORPUS_DIR]
 #   cmake --build --preset default --target render-corpus
 #
-# --runs N     renders each module N times with each program (default 5) and
-#              keeps the median wall time; the programs take turns, so a
-#              passing load falls on all of them alike.
-# --cpu N      pins every render to core N (default 3); --no-pin leaves the
-#              scheduler free.
-# --xmrender   the xmrender to time (default build/tools/xmrender/xmrender).
-# CORPUS_DIR   defaults to the xm-corpus folder beside the source tree.
+# --runs N       renders each module N times with each program (default 5) and
+#                keeps the median wall time; the programs take turns, so a
+#                passing load falls on all of them alike.
+# --cpu N        pins every render to core N (default 3); --no-pin leaves the
+#                scheduler free.
+# --xmrender     the xmrender to time (default build/tools/xmrender/xmrender).
+# --baseline     another xmrender (an older build, say) timed alongside in the
+#                column "baseline" with its own ratio; it is no peer.
+# CORPUS_DIR     defaults to the xm-corpus folder beside the source tree.
 #
 # The files are written to a scratch folder (removed at the end) on the same
 # file system for every program. Exit status 1 when a render failed.
@@ -24,6 +27,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 xmrender="$root/build/tools/xmrender/xmrender"
+baseline=""
 corpus="$root/../shared/xm-corpus"
 runs=5
 cpu=3
@@ -34,16 +38,19 @@ while [[ $# -gt 0 ]]; do
         --cpu) cpu="$2"; shift 2 ;;
         --no-pin) cpu=""; shift ;;
         --xmrender) xmrender="$2"; shift 2 ;;
-        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --baseline) baseline="$2"; shift 2 ;;
+        -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "renderCorpus: unknown option $1 (see --help)" >&2; exit 2 ;;
         *) corpus="$1"; shift ;;
     esac
 done
 
-if [[ ! -x "$xmrender" ]]; then
-    echo "renderCorpus: no xmrender at $xmrender (build it first)" >&2
-    exit 2
-fi
+for program in "$xmrender" ${baseline:+"$baseline"}; do
+    if [[ ! -x "$program" ]]; then
+        echo "renderCorpus: no xmrender at $program (build it first)" >&2
+        exit 2
+    fi
+done
 shopt -s nullglob nocaseglob
 modules=("$corpus"/*.xm)
 if [[ ${#modules[@]} -eq 0 ]]; then
@@ -56,13 +63,19 @@ trap 'rm -rf "$scratch"' EXIT
 pin=()
 if [[ -n "$cpu" ]] && command -v taskset > /dev/null; then pin=(taskset -c "$cpu"); fi
 
-# The programs, and how each renders module $2 to file $3 with the shared settings.
+# The programs timed: xmrender, the baseline when given, then the peers.
 programs=(xmrender)
-command -v xmp > /dev/null && programs+=(xmp)
-command -v openmpt123 > /dev/null && programs+=(openmpt123)
+[[ -n "$baseline" ]] && programs+=(baseline)
+peers=()
+command -v xmp > /dev/null && peers+=(xmp)
+command -v openmpt123 > /dev/null && peers+=(openmpt123)
+programs+=(${peers[@]+"${peers[@]}"})
+
+# How program $1 renders module $2 to file $3 with the shared settings.
 runProgram() {
     case "$1" in
         xmrender) "${pin[@]}" "$xmrender" "$2" "$3" --quiet ;;
+        baseline) "${pin[@]}" "$baseline" "$2" "$3" --quiet ;;
         xmp) "${pin[@]}" xmp --norc --nocmd --quiet -f 44100 -b 16 -i linear -o "$3" "$2" ;;
         openmpt123) "${pin[@]}" openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float \
                         --filter 2 --dither 0 --force --output "$3" "$2" ;;
@@ -89,6 +102,12 @@ median() {
               else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# Median, smallest and largest of the numbers given, as "m s l".
+spread() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
+}
+
 # Seconds of audio in xmrender's WAV rendering of a module.
 audioSeconds() {
     "$xmrender" "$1" "$scratch/length.wav" --quiet 2> /dev/null || { echo 0; return; }
@@ -97,15 +116,18 @@ audioSeconds() {
 }
 
 header=$(printf '%-44s %7s' "module" "audio s")
-for program in "${programs[@]}"; do header+=$(printf ' %10s' "$program s"); done
+for program in "${programs[@]}"; do header+=$(printf ' %11s' "$program s"); done
 header+=$(printf ' %8s' "ratio")
+[[ -n "$baseline" ]] && header+=$(printf ' %9s' "baseline")
 echo "$header"
 ratios=()
+baselineRatios=()
+declare -A totals=()
+for program in "${programs[@]}"; do totals[$program]=0; done
 totalAudio=0
-totalXmrender=0
 failures=0
 for module in "${modules[@]}"; do
-    declare -A samples=()
+    declare -A samples=() walls=()
     for program in "${programs[@]}"; do samples[$program]=""; done
     for ((run = 0; run < runs; run++)); do
         # Take turns: each run starts with a different program.
@@ -115,38 +137,45 @@ for module in "${modules[@]}"; do
         done
     done
     audio=$(audioSeconds "$module")
+    totalAudio=$(awk -v t="$totalAudio" -v a="$audio" 'BEGIN { print t + a }')
     line=$(printf '%-44s %7s' "$(basename "$module")" "$audio")
     best=""
-    own=""
     for program in "${programs[@]}"; do
         # shellcheck disable=SC2086
-        wall=$(median ${samples[$program]})
-        line+=$(printf ' %10s' "$wall")
-        [[ "$wall" == failed ]] && { failures=$((failures + 1)); continue; }
-        if [[ $program == xmrender ]]; then own=$wall; continue; fi
-        if [[ -z "$best" ]] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$wall; fi
+        walls[$program]=$(median ${samples[$program]})
+        line+=$(printf ' %11s' "${walls[$program]}")
+        [[ "${walls[$program]}" == failed ]] && { failures=$((failures + 1)); continue; }
+        totals[$program]=$(awk -v t="${totals[$program]}" -v w="${walls[$program]}" 'BEGIN { print t + w }')
+        [[ " ${peers[*]-} " == *" $program "* ]] || continue
+        if [[ -z "$best" ]] || awk -v a="${walls[$program]}" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=${walls[$program]}
+        fi
     done
-    unset samples
-    ratio="-"
-    if [[ -n "$own" && -n "$best" ]]; then
-        ratio=$(awk -v a="$own" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
-        ratios+=("$ratio")
-    fi
-    if [[ -n "$own" ]]; then
-        totalAudio=$(awk -v t="$totalAudio" -v a="$audio" 'BEGIN { print t + a }')
-        totalXmrender=$(awk -v t="$totalXmrender" -v w="$own" 'BEGIN { print t + w }')
-    fi
-    echo "$line $(printf '%8s' "$ratio")"
+    for program in xmrender ${baseline:+baseline}; do
+        ratio="-"
+        if [[ -n "$best" && "${walls[$program]}" != failed ]]; then
+            ratio=$(awk -v a="${walls[$program]}" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
+            if [[ $program == xmrender ]]; then ratios+=("$ratio"); else baselineRatios+=("$ratio"); fi
+        fi
+        line+=$(printf ' %8s' "$ratio")
+    done
+    unset samples walls
+    echo "$line"
 done
 
 echo
 echo "modules: ${#modules[@]}; runs per program and module: $runs (median kept);" \
      "pinned to: ${cpu:-no core}; $(nproc) cores"
-awk -v a="$totalAudio" -v w="$totalXmrender" \
-    'BEGIN { printf "xmrender: %.1f s of audio in %.2f s, %.0f x real time\n", a, w, (w > 0 ? a / w : 0) }'
+for program in "${programs[@]}"; do
+    awk -v p="$program" -v a="$totalAudio" -v w="${totals[$program]}" \
+        'BEGIN { printf "%-11s %.1f s of audio in %.2f s, %.0f x real time\n", p ":", a, w, (w > 0 ? a / w : 0) }'
+done
 if [[ ${#ratios[@]} -gt 0 ]]; then
-    printf '%s\n' "${ratios[@]}" | sort -g | awk '{ v[NR] = $1 }
-        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-              printf "ratio to the faster peer: median %.3f, best %.3f, worst %.3f\n", m, v[1], v[NR] }'
+    read -r m s l < <(spread "${ratios[@]}")
+    echo "ratio of xmrender to the faster peer: median $m, best $s, worst $l"
+fi
+if [[ ${#baselineRatios[@]} -gt 0 ]]; then
+    read -r m s l < <(spread "${baselineRatios[@]}")
+    echo "ratio of the baseline to the faster peer: median $m, best $s, worst $l"
 fi
 [[ $failures -eq 0 ]]
