@@ -6,8 +6,10 @@
 namespace {
 
 bool rendering = false;
-// The block renderNextBlock filled last, or -1.
+// The block mixed last, or -1; mixed and not yet converted while waiting is
+// true (between mixNextBlockOnly and convertMixedBlock).
 int32_t lastBlock = -1;
+bool waiting = false;
 
 }  // namespace
 
@@ -30,23 +32,43 @@ bool beginOfflineRender(Song* song) {
     return true;
 }
 
-// One fillBlock; the block's PCM stays in the ring until the ring comes round.
+// One block as fillBlock makes it; its PCM stays in the ring until the ring
+// comes round.
 const int16_t* renderNextBlock(BlockInfo* info) {
+    if (mixNextBlockOnly(info) == nullptr) {
+        return nullptr;
+    }
+    return convertMixedBlock();
+}
+
+// mixBlock alone: the block's floats wait in the mix area (which holds one
+// block) for storeBlock.
+float* mixNextBlockOnly(BlockInfo* info) {
     if (!rendering) {
         return nullptr;
     }
-    int32_t block = fillIndex;
-    fillBlock();
-    lastBlock = block;
+    lastBlock = fillIndex;
+    waiting = true;
+    mixBlock();
     if (info != nullptr) {
-        *info = blockInfos[block];
+        *info = blockInfos[lastBlock];
     }
-    return pcmRing + static_cast<size_t>(block) * outputSizes.blockFrames * 2;
+    return mixArea;
+}
+
+// storeBlock for the block mixNextBlockOnly left.
+const int16_t* convertMixedBlock() {
+    if (!rendering || !waiting) {
+        return nullptr;
+    }
+    storeBlock();
+    waiting = false;
+    return pcmRing + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
 }
 
 // The mix area, which holds the last block mixed; the conversion only reads it.
 const float* lastBlockMix() {
-    if (!rendering || lastBlock < 0) {
+    if (!rendering || lastBlock < 0 || waiting) {
         return nullptr;
     }
     return mixArea;
@@ -63,5 +85,6 @@ void endOfflineRender() {
     playingSong = nullptr;
     fillIndex = 0;
     lastBlock = -1;
+    waiting = false;
     rendering = false;
 }

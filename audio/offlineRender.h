@@ -28,5 +28,13 @@ const int16_t* renderNextBlock(BlockInfo* info);
 // clipped; valid until the next call. Null when no block has been rendered.
 const float* lastBlockMix();
 
+// The two halves of renderNextBlock, for a caller that changes the mix
+// before it becomes PCM: mixNextBlockOnly mixes the next block and gives its
+// outputSizes.blockFrames stereo float frames (null when no render has
+// begun); convertMixedBlock converts that block and gives its PCM (null
+// unless a block waits).
+float* mixNextBlockOnly(BlockInfo* info);
+const int16_t* convertMixedBlock();
+
 // Releases the buffers; the song keeps its playback state.
 void endOfflineRender();

@@ -215,7 +215,7 @@ bool Replayer::adoptLoadedSong(int sampleRate) {
     state.rate = sampleRate;
     mixRate = sampleRate;
     PassTracker tracker;
-    trackPasses(song, &tracker, 1);
+    trackPasses(song, &tracker, PlayPlan{});
     state.lengthFrames = measureSongFrames(song, &tracker, int64_t{MAX_LENGTH_SECONDS} * sampleRate);
     stopTrackingPasses(song, &tracker);
     state.owner = this;

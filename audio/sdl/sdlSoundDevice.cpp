@@ -16,6 +16,9 @@ Uint16 bufferFrames = 512;
 
 SDL_AudioDeviceID device = 0;
 
+// SDL's reason for the last failed open, kept before SDL is shut down.
+char openFailure[256] = "";
+
 // The ring and the device's place in it; attached and detached under the
 // device lock, otherwise read only by the callback.
 DeviceRing ring;
@@ -43,13 +46,20 @@ void stopAudioSubsystem() {
 
 }  // namespace
 
+// Keeps SDL's reason for a failure.
+void keepFailure() {
+    SDL_strlcpy(openFailure, SDL_GetError(), sizeof openFailure);
+}
+
 // Opens the default output device, paused; SDL converts if the device wants
 // another format.
 bool openSoundDevice(const SoundFormat& format) {
     if (device != 0 || format.channels != 2 || format.bitsPerSample != 16 || format.framesPerSecond <= 0) {
         return false;
     }
+    openFailure[0] = '\0';
     if (!startAudioSubsystem()) {
+        keepFailure();
         return false;
     }
     SDL_AudioSpec wanted = {};
@@ -61,6 +71,7 @@ bool openSoundDevice(const SoundFormat& format) {
     SDL_AudioSpec granted = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, 0);
     if (device == 0) {
+        keepFailure();
         stopAudioSubsystem();
         return false;
     }
@@ -116,3 +127,11 @@ void unlockSoundRing() {
         SDL_UnlockAudioDevice(device);
     }
 }
+
+void holdSoundDevice(bool held) {
+    if (device != 0 && ring.bytes != nullptr) {
+        SDL_PauseAudioDevice(device, held ? 1 : 0);
+    }
+}
+
+const char* soundDeviceFailure() { return openFailure; }

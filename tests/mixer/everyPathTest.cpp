@@ -38,7 +38,7 @@ uint64_t blockHash(const int16_t* values, size_t count) {
 std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa) {
     EXPECT_TRUE(setMixerIsa(isa));
     PassTracker tracker;
-    trackPasses(song, &tracker, 1);
+    trackPasses(song, &tracker, PlayPlan{});
     const int64_t frames = measureSongFrames(song, &tracker, MAX_FRAMES);
     std::vector<uint64_t> hashes;
     if (!beginOfflineRender(song)) {

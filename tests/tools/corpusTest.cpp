@@ -1,5 +1,5 @@
 // Every real module of the corpus (when it is present): xmrender prints its
-// figures and renders its first two seconds.
+// figures and renders exactly two seconds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,11 +28,9 @@ TEST(RenderCorpus, EveryModuleRendersAndShowsItsFigures) {
         ToolRun info = runTool(XMRENDER, {"--info", module});
         EXPECT_EQ(info.exitStatus, 0) << info.err;
         EXPECT_NE(info.out.find("BPM:"), std::string::npos);
-        ToolRun render = runTool(XMRENDER, {module, scratch.file("out.flac"), "--seconds", "2"});
+        ToolRun render = runTool(XMRENDER, {module, scratch.file("out.flac"), "--seconds", "2", "-f"});
         ASSERT_EQ(render.exitStatus, 0) << render.err;
-        AudioFile audio = readAudio(scratch.file("out.flac"));
-        EXPECT_GT(audio.frames, 0);
-        EXPECT_LE(audio.frames, 2 * 44100);  // a song shorter than that ends first
+        EXPECT_EQ(readAudio(scratch.file("out.flac")).frames, 2 * 44100);
     }
 }
 

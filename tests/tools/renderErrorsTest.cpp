@@ -59,23 +59,45 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
         {"signature in lower case", {"@lowercase.xm", "@out.wav"}, 1, "lowercase.xm: not an XM module"},
         {"17 samples in an instrument", {"@crowded.xm", "@out.wav"}, 1, "crowded.xm: the module is refused"},
         {"info on a missing file", {"--info", "@missing.xm"}, 1, "missing.xm: no such file"},
+        {"one bad input among several", {"--info", "@song.xm", "@text.xm"}, 1, "text.xm: not an XM module"},
         // Wrong command line.
         {"no arguments", {}, 2, "expected INPUT.xm and OUTPUT"},
         {"no output", {"@song.xm"}, 2, "expected INPUT.xm and OUTPUT"},
         {"three files", {"@song.xm", "@a.wav", "@b.wav"}, 2, "expected INPUT.xm and OUTPUT"},
         {"unknown extension", {"@song.xm", "@out.mp3"}, 2, "OUTPUT must end in .wav or .flac"},
-        {"unknown option", {"@song.xm", "@out.wav", "--fast"}, 2, "unknown option '--fast'"},
-        {"zero seconds", {"@song.xm", "@out.wav", "--seconds", "0"}, 2, "--seconds needs a positive number"},
-        {"seconds not a number", {"@song.xm", "@out.wav", "--seconds=1x"}, 2, "--seconds needs a positive number"},
+        {"unknown option", {"@song.xm", "@out.wav", "--fast"}, 2, "not expected: --fast"},
+        {"zero seconds", {"@song.xm", "@out.wav", "--seconds", "0"}, 2, "--seconds: needs a number above 0"},
+        {"seconds not a number", {"@song.xm", "@out.wav", "--seconds=1x"}, 2, "--seconds: needs a number"},
         {"seconds past six hours", {"@song.xm", "@out.wav", "--seconds", "21601"}, 2, "at most 21600"},
         {"seconds without value", {"@song.xm", "@out.wav", "--seconds"}, 2, "--seconds needs a value"},
-        {"zero loops", {"@song.xm", "@out.wav", "--loops", "0"}, 2, "--loops needs a whole number"},
-        {"fractional loops", {"@song.xm", "@out.wav", "--loops", "1.5"}, 2, "--loops needs a whole number"},
-        {"negative minutes", {"@song.xm", "@out.wav", "--max-minutes", "-1"}, 2, "--max-minutes needs a positive"},
-        {"info with two files", {"--info", "@song.xm", "@out.wav"}, 2, "--info takes exactly one"},
+        {"zero loops", {"@song.xm", "@out.wav", "--loops", "0"}, 2, "--loops: needs a whole number"},
+        {"fractional loops", {"@song.xm", "@out.wav", "--loops", "1.5"}, 2, "--loops: needs a whole number"},
+        {"negative minutes", {"@song.xm", "@out.wav", "--max-minutes", "-1"}, 2, "--max-minutes: needs a number"},
+        {"rate below 8,000 Hz", {"@song.xm", "@out.wav", "-r", "7999"}, 2, "--samplerate: needs a whole number from 8000"},
+        {"rate above 192,000 Hz", {"@song.xm", "@out.wav", "--samplerate=192001"}, 2, "to 192000, not '192001'"},
+        {"more than a WAV file holds", {"@song.xm", "@out.wav", "-r", "96000", "--seconds", "20000"}, 2,
+         "longer than a WAV file can hold"},
+        {"negative fade", {"@song.xm", "@out.wav", "--fade", "-1"}, 2, "--fade: needs a number from 0"},
+        {"gain too high", {"@song.xm", "@out.wav", "--gain", "25"}, 2, "--gain: needs a number from -60 to 24"},
+        {"channel 0", {"@song.xm", "@out.wav", "--mute", "0"}, 2, "--mute: needs channel numbers from 1 to 32"},
+        {"channel 33", {"@song.xm", "@out.wav", "--solo", "1,33"}, 2, "--solo: needs channel numbers"},
+        {"backward range", {"@song.xm", "@out.wav", "--mute", "3-1"}, 2, "--mute: needs channel numbers"},
+        {"empty list item", {"@song.xm", "@out.wav", "--mute", "1,,2"}, 2, "--mute: needs channel numbers"},
+        {"start order past the song", {"@song.xm", "@out.wav", "--start-order", "1"}, 2,
+         "song.xm: --start-order 1 is past the song's last order position (0)"},
+        {"json without info", {"--json", "@song.xm"}, 2, "--json requires --info"},
+        {"jobs without a folder", {"-j", "2", "@song.xm", "@out.wav"}, 2, "--jobs requires --output-dir"},
+        {"zero jobs", {"-o", "@", "-j", "0", "@song.xm"}, 2, "--jobs: needs a whole number from 1"},
+        {"unknown format", {"-o", "@", "--format", "mp3", "@song.xm"}, 2, "--format: needs wav or flac"},
+        {"two inputs, one output name", {"-o", "@", "@song.xm", "@sub/song.xm"}, 2, "would both render into"},
+        {"a folder but no input", {"-o", "@"}, 2, "expected at least one INPUT.xm"},
         {"output over the input", {"@song.wav", "@song.wav"}, 2, "OUTPUT is the input file itself"},
         // The output cannot be written.
-        {"output in a missing folder", {"@song.xm", "@nowhere/out.wav"}, 3, "nowhere/out.wav: "},
+        {"output in a missing folder", {"@song.xm", "@nowhere/out.wav"}, 3,
+         "nowhere/out.wav: cannot create: no such file or directory"},
+        {"an existing output without -f", {"@song.xm", "@song.wav"}, 3, "song.wav: already exists (-f replaces it)"},
+        {"a missing output folder", {"-o", "@nowhere", "@song.xm"}, 3, "nowhere: no such file or directory"},
+        {"an output folder that is a file", {"-o", "@song.wav", "@song.xm"}, 3, "song.wav: not a directory"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,10 +106,12 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
         EXPECT_TRUE(oneLine(run.err)) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.rfind("xmrender: ", 0), 0u) << run.err;
-        EXPECT_TRUE(run.out.empty());
+        if (c.args.empty() || c.args[0] != "--info") {
+            EXPECT_TRUE(run.out.empty()) << run.out;
+        }
         EXPECT_FALSE(fileExists(scratch.file("out.wav")));
     }
-    EXPECT_EQ(readFile(scratch.file("song.wav")), writeXm(toneModule({0}, 1)));
+    EXPECT_EQ(readFile(scratch.file("song.wav")), writeXm(toneModule({0}, 1)));  // refused, so untouched
 }
 
 TEST_F(RenderErrors, RefusesToWriteAudioToATerminal) {
@@ -134,7 +158,8 @@ TEST_F(RenderErrors, DamagedModulesRenderOrAreRefused) {
     for (size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE("damaged module " + std::to_string(i));
         writeFile(scratch.file("damaged.xm"), damaged[i]);
-        ToolRun run = runTool(XMRENDER, {scratch.file("damaged.xm"), scratch.file("out.wav"), "--seconds", "2"});
+        ToolRun run =
+            runTool(XMRENDER, {scratch.file("damaged.xm"), scratch.file("out.wav"), "--seconds", "2", "-f"});
         EXPECT_EQ(run.signal, 0);
         EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << run.exitStatus << run.err;
         if (run.exitStatus == 1) {

@@ -1,6 +1,7 @@
 // What xmrender writes: WAV and FLAC that libsndfile reads back as 16-bit
-// stereo at 44,100 Hz with the same frames, the same bytes on every render,
-// the header figures of --info, and the progress line only on a terminal.
+// stereo at the rate asked for with the same frames, the same bytes on every
+// render, the figures of --info (as text or JSON), and the progress line
+// only on a terminal.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -40,6 +41,16 @@ TEST_F(RenderOutput, WavAndFlacHoldTheSameSixteenBitStereoFrames) {
         EXPECT_EQ(audio->frames, 8 * ROW_FRAMES);
     }
     EXPECT_EQ(wav.samples, flac.samples);
+    // Other rates: the headers say so (the stream's header is checked
+    // against the file's by the length tests).
+    for (const char* rate : {"8000", "96000", "192000"}) {
+        SCOPED_TRACE(rate);
+        ASSERT_EQ(render("rate.wav", {"-f", "-r", rate}).exitStatus, 0);
+        ASSERT_EQ(render("rate.flac", {"-f", "-r", rate}).exitStatus, 0);
+        EXPECT_EQ(readAudio(scratch.file("rate.wav")).sampleRate, std::stoi(rate));
+        EXPECT_EQ(readAudio(scratch.file("rate.flac")).samples, readAudio(scratch.file("rate.wav")).samples);
+        EXPECT_EQ(readAudio(scratch.file("rate.flac")).sampleRate, std::stoi(rate));
+    }
     int16_t loudest = 0;
     for (int16_t sample : wav.samples) loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(sample)));
     EXPECT_GT(loudest, 1000) << "the render should not be silence";
@@ -71,19 +82,66 @@ TEST_F(RenderOutput, InfoPrintsTheHeaderFigures) {
     writeFile(song, writeXm(module));
     ToolRun run = runTool(XMRENDER, {"--info", song});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "Title:            Info ?Tune\n"
-              "Song length:      3\n"
-              "Restart position: 1\n"
-              "Channels:         6\n"
-              "Stored patterns:  3\n"
-              "Used patterns:    5\n"
-              "Instruments:      3\n"
-              "Samples:          4\n"
-              "Frequency table:  linear\n"
-              "Speed:            5\n"
-              "BPM:              140\n");
+    // Orders 0, 4 and 1: 4 + 64 + 4 rows of 5 ticks of 787 frames at 140 BPM
+    // (pattern 4 is not stored and plays as 64 empty rows), then the wrap to
+    // order 1 ends the pass: 283,320 frames.
+    const char figures[] =
+        "Title:            Info ?Tune\n"
+        "Song length:      3 orders\n"
+        "Playing time:     0:06.4 (one pass at 44100 Hz)\n"
+        "Restart position: 1\n"
+        "Channels:         6\n"
+        "Stored patterns:  3 (in the file)\n"
+        "Used patterns:    5 (0 to 4, up to the highest number in the order table; one not stored plays "
+        "as 64 empty rows)\n"
+        "Instruments:      3\n"
+        "Samples:          4\n"
+        "Frequency table:  linear\n"
+        "Speed:            5\n"
+        "BPM:              140\n";
+    EXPECT_EQ(run.out, figures);
     EXPECT_TRUE(run.err.empty());
+
+    // The playing time follows the options a render would be given: two
+    // passes of 72 and 68 rows at 393 frames a tick, then the fade.
+    ToolRun longer = runTool(XMRENDER, {"--info", song, "--loops", "2", "--fade", "2.5", "-r", "22050"});
+    EXPECT_NE(longer.out.find("Playing time:     0:14.9 (2 passes at 22050 Hz)\n"), std::string::npos)
+        << longer.out;
+    ToolRun timed = runTool(XMRENDER, {"--info", song, "--seconds", "75"});
+    EXPECT_NE(timed.out.find("Playing time:     1:15.0 (the time asked for at 44100 Hz)\n"), std::string::npos)
+        << timed.out;
+
+    // Several modules: a File: line before each block, a blank line between.
+    std::string other = scratch.file("other.xm");
+    writeFile(other, writeXm(toneModule({0}, 1)));
+    ToolRun both = runTool(XMRENDER, {"--info", song, other});
+    ASSERT_EQ(both.exitStatus, 0) << both.err;
+    EXPECT_EQ(both.out.substr(0, both.out.find('\n') + 1), "File:             " + song + "\n");
+    EXPECT_NE(both.out.find(std::string(figures) + "\nFile:             " + other + "\nTitle:            tool test\n"),
+              std::string::npos)
+        << both.out;
+}
+
+TEST_F(RenderOutput, InfoAsJsonGivesOneObjectPerModule) {
+    XmModule module = toneModule({0, 1, 0}, 2);
+    module.name = "Say \"hi\" \\o/";
+    module.defaultBpm = 150;
+    writeFile(song, writeXm(module));
+    std::string other = scratch.file("other.xm");
+    writeFile(other, writeXm(toneModule({0}, 1)));
+    ToolRun run = runTool(XMRENDER, {"--info", "--json", song, other, "--max-minutes", "0.005"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    // 150 BPM: 735 frames a tick, 12 rows of 2 ticks (0.4 s) cut at the bound
+    // of 0.3 s; the second song's 4 rows end first.
+    EXPECT_EQ(run.out,
+              "{\"file\":\"" + song + "\",\"title\":\"Say \\\"hi\\\" \\\\o/\",\"lengthSeconds\":0.300,"
+              "\"lengthCut\":true,\"sampleRate\":44100,\"orders\":3,\"restartPosition\":0,\"channels\":2,"
+              "\"storedPatterns\":2,\"usedPatterns\":2,\"instruments\":1,\"samples\":1,"
+              "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":150}\n"
+              "{\"file\":\"" + other + "\",\"title\":\"tool test\",\"lengthSeconds\":0.160,"
+              "\"lengthCut\":false,\"sampleRate\":44100,\"orders\":1,\"restartPosition\":0,\"channels\":2,"
+              "\"storedPatterns\":1,\"usedPatterns\":1,\"instruments\":1,\"samples\":1,"
+              "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":125}\n");
 }
 
 TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
@@ -99,6 +157,9 @@ TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
     EXPECT_NE(onTerminal.out.find("order"), std::string::npos) << onTerminal.out;
     EXPECT_NE(onTerminal.out.find("0:00.3 rendered"), std::string::npos) << onTerminal.out;
     EXPECT_NE(onTerminal.out.find("x realtime"), std::string::npos) << onTerminal.out;
+    // The last redraw names the song's last row, not the row it would wrap to.
+    std::string last = onTerminal.out.substr(onTerminal.out.rfind("\rorder") + 1);
+    EXPECT_EQ(last.rfind("order   1/2   row   3  0:00.3 rendered", 0), 0u) << onTerminal.out;
 
     TerminalRun quiet = startOnTerminal(XMRENDER, {song, scratch.file("quiet.wav"), "--quiet"});
     ASSERT_GT(quiet.pid, 0);

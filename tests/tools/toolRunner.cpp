@@ -45,7 +45,7 @@ bool drainTerminal(int master, int waitMs, std::string* screen) {
 
 // Waits for pid, killing it once timeoutSeconds have passed; drains master
 // (a terminal's output) meanwhile so the tool never blocks on writing.
-ToolRun waitForTool(pid_t pid, int timeoutSeconds, int master, std::string* screen) {
+ToolRun waitWhileDraining(pid_t pid, int timeoutSeconds, int master, std::string* screen) {
     ToolRun run;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
@@ -90,11 +90,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-// Standard output and error go to files in a scratch folder, read afterwards.
-ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& stdinPath,
-                int timeoutSeconds) {
-    ScratchFolder capture;
-    std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
+pid_t startTool(const std::string& program, const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath, const std::string& stdinPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
@@ -104,9 +101,20 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& args
     pid_t pid = -1;
     int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+ToolRun waitForTool(pid_t pid, int timeoutSeconds) { return waitWhileDraining(pid, timeoutSeconds, -1, nullptr); }
+
+// Standard output and error go to files in a scratch folder, read afterwards.
+ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& stdinPath,
+                int timeoutSeconds) {
+    ScratchFolder capture;
+    std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
+    pid_t pid = startTool(program, args, outPath, errPath, stdinPath);
     ToolRun run;
-    if (spawned != 0) return run;
-    run = waitForTool(pid, timeoutSeconds, -1, nullptr);
+    if (pid < 0) return run;
+    run = waitForTool(pid, timeoutSeconds);
     run.out = readText(outPath);
     run.err = readText(errPath);
     return run;
@@ -151,10 +159,27 @@ bool stillRunning(const TerminalRun& run) {
     return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
+bool waitForScreen(TerminalRun* run, const std::string& text, size_t since, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (run->screen.find(text, since) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        drainTerminal(run->master, 5, &run->screen);
+    }
+    return run->screen.find(text, since) != std::string::npos;
+}
+
+std::string readScreenFor(TerminalRun* run, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string fresh;
+    while (std::chrono::steady_clock::now() < deadline) drainTerminal(run->master, 5, &fresh);
+    run->screen += fresh;
+    return fresh;
+}
+
 ToolRun finishOnTerminal(TerminalRun* run, int timeoutSeconds) {
     std::string screen;
-    ToolRun result = waitForTool(run->pid, timeoutSeconds, run->master, &screen);
-    result.out = screen;
+    ToolRun result = waitWhileDraining(run->pid, timeoutSeconds, run->master, &screen);
+    run->screen += screen;
+    result.out = run->screen;
     close(run->master);
     close(run->slave);
     run->master = run->slave = -1;

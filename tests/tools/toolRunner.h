@@ -21,6 +21,14 @@ struct ToolRun {
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args,
                 const std::string& stdinPath = "/dev/null", int timeoutSeconds = 30);
 
+// Starts program with args in the background, standard output and error
+// going to the files named; gives its process id, or -1.
+pid_t startTool(const std::string& program, const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath, const std::string& stdinPath = "/dev/null");
+// Waits for a tool started with startTool (killing it after timeoutSeconds);
+// gives its exit status or signal, with empty out and err.
+ToolRun waitForTool(pid_t pid, int timeoutSeconds = 30);
+
 // A fresh folder under the system's temporary folder, removed by the destructor.
 struct ScratchFolder {
     std::string path;
@@ -37,7 +45,8 @@ bool fileExists(const std::string& path);
 struct TerminalRun {
     pid_t pid = -1;
     int master = -1;
-    int slave = -1;   // kept open by the test to read the terminal's settings
+    int slave = -1;       // kept open by the test to read the terminal's settings
+    std::string screen;   // what the tool wrote, as far as it has been read
 };
 
 // Starts program on a new pseudo terminal; pid -1 on failure.
@@ -47,7 +56,12 @@ bool terminalInLineMode(const TerminalRun& run);
 // Waits up to timeoutSeconds until the terminal is in line mode or not.
 bool waitForTerminalMode(const TerminalRun& run, bool lineMode, double timeoutSeconds);
 // Waits for the tool to end (killing it after timeoutSeconds); gives exit
-// status and signal like runTool, and what it wrote to the terminal.
+// status and signal like runTool, and all it wrote to the terminal.
 ToolRun finishOnTerminal(TerminalRun* run, int timeoutSeconds = 10);
+// Reads what the tool writes until text appears in run->screen at or after
+// offset since (true) or timeoutSeconds pass (false).
+bool waitForScreen(TerminalRun* run, const std::string& text, size_t since, double timeoutSeconds);
+// Reads what the tool writes for seconds; gives it.
+std::string readScreenFor(TerminalRun* run, double seconds);
 // True while the tool has not ended.
 bool stillRunning(const TerminalRun& run);

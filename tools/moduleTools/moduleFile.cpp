@@ -9,6 +9,7 @@
 #include "song/fileSource.h"
 #include "song/moduleSource.h"
 #include "song/xmReader.h"
+#include "tools/moduleTools/systemReason.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ std::string printableTitle(const uint8_t* bytes, size_t size) {
     }
     size_t end = title.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : title.substr(0, end + 1);
-}
-
-// Lower-case text of errno for a message ("no such file or directory").
-std::string systemReason(int error) {
-    std::string text = std::strerror(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
 }
 
 // Checks that path is a regular file that can be read and reads its first

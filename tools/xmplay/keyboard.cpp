@@ -89,13 +89,40 @@ void leaveKeyMode() {
     restoreTerminal();
 }
 
+// The key a cursor or function key's sequence stands for, if any; moves
+// *at past the sequence (ESC, then [ or O, parameters and a final byte).
+bool decodeSequence(const unsigned char* keys, ssize_t count, ssize_t* at, Key* key) {
+    ssize_t i = *at + 1;
+    bool introduced = i < count && (keys[i] == '[' || keys[i] == 'O');
+    if (introduced) i += 1;
+    while (introduced && i < count && keys[i] >= 0x20 && keys[i] < 0x40) i += 1;  // parameters
+    unsigned char final = i < count ? keys[i] : 0;
+    *at = i;
+    if (!introduced) return false;
+    if (final == 'C') *key = Key::nextOrder;
+    if (final == 'D') *key = Key::previousOrder;
+    return final == 'C' || final == 'D';
+}
+
+// The key a plain byte stands for, if any.
+bool decodeByte(unsigned char byte, Key* key) {
+    switch (byte) {
+    case 'q': case 'Q': *key = Key::quit; return true;
+    case ' ': *key = Key::pause; return true;
+    case 'n': case 'N': *key = Key::nextModule; return true;
+    case 'p': case 'P': *key = Key::previousModule; return true;
+    default: return false;
+    }
+}
+
 // Reads what is waiting; an Escape followed by more bytes is a cursor or
-// function key and is ignored.
-bool waitForQuitKey(int timeoutMs) {
+// function key (or Alt with a key), an Escape read alone is the Escape key.
+std::vector<Key> readKeys(int timeoutMs) {
+    std::vector<Key> pressed;
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
     if (inputEnded || poll(&input, 1, timeoutMs) <= 0) {
         if (inputEnded) poll(nullptr, 0, timeoutMs);
-        return false;
+        return pressed;
     }
     unsigned char keys[64];
     ssize_t count = read(STDIN_FILENO, keys, sizeof keys);
@@ -103,14 +130,16 @@ bool waitForQuitKey(int timeoutMs) {
         // A terminal in key mode reads 0 bytes when nothing waits; anything
         // else has ended (or failed for good).
         inputEnded = count == 0 ? keyModeOn == 0 : (errno != EINTR && errno != EAGAIN);
-        return false;
+        return pressed;
     }
-    if (count == 1 && keys[0] == ESCAPE) return true;
     for (ssize_t i = 0; i < count; ++i) {
-        if (keys[i] == ESCAPE) return false;
-        if (keys[i] == 'q' || keys[i] == 'Q') return true;
+        Key key = Key::quit;  // what an Escape read alone is
+        bool known = true;
+        if (keys[i] != ESCAPE) known = decodeByte(keys[i], &key);
+        else if (count > 1) known = decodeSequence(keys, count, &i, &key);
+        if (known) pressed.push_back(key);
     }
-    return false;
+    return pressed;
 }
 
 int stopSignal() { return pendingStop; }

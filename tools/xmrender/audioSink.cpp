@@ -1,13 +1,19 @@
 #include "tools/xmrender/audioSink.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <stdio.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 
-#include "tools/xmrender/renderOptions.h"
+#include "tools/moduleTools/systemReason.h"
+#include "tools/xmrender/stopSignals.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the WAV stream is written from the renderer's native 16-bit frames");
@@ -29,13 +35,97 @@ int formatFor(const std::string& path) {
     return (flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
 }
 
-// Opens standard output and writes the stream's header.
-bool openStandardOutput(AudioSink* sink, int64_t frames, std::string* reason) {
-    uint8_t header[44];
-    wavHeader(frames, header);
-    sink->stream = stdout;
-    if (std::fwrite(header, 1, sizeof header, stdout) != sizeof header) {
-        *reason = std::strerror(errno);
+// libsndfile's view of the buffered file.
+BufferedFile* bufferOf(void* user) { return static_cast<BufferedFile*>(user); }
+
+sf_count_t fileLength(void* user) {
+    BufferedFile* file = bufferOf(user);
+    return std::max<int64_t>(file->length, file->bufferStart + static_cast<int64_t>(file->buffer.size()));
+}
+
+sf_count_t seekFile(sf_count_t offset, int whence, void* user) {
+    BufferedFile* file = bufferOf(user);
+    int64_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? fileLength(user) : 0;
+    return seekBuffered(file, base + offset) ? file->position : -1;
+}
+
+sf_count_t readFile(void* data, sf_count_t bytes, void* user) {
+    int64_t count = readBuffered(bufferOf(user), data, static_cast<size_t>(bytes));
+    return count < 0 ? 0 : count;
+}
+
+sf_count_t writeFile(const void* data, sf_count_t bytes, void* user) {
+    return writeBuffered(bufferOf(user), data, static_cast<size_t>(bytes)) ? bytes : 0;
+}
+
+sf_count_t tellFile(void* user) { return bufferOf(user)->position; }
+
+SF_VIRTUAL_IO bufferedIo = {fileLength, seekFile, readFile, writeFile, tellFile};
+
+// The permissions a new file gets from the process's umask.
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Creates the temporary file "PATH.XXXXXX.part" beside path; -1 with errno.
+int createPartFile(const std::string& path, std::string* partPath) {
+    std::string pattern = path + ".XXXXXX.part";
+    int fd = mkostemps(pattern.data(), 5, O_CLOEXEC);
+    if (fd < 0) return -1;
+    fchmod(fd, newFileMode());
+    *partPath = pattern;
+    return fd;
+}
+
+// The reason for a failed write: the system's when it had one, else the
+// encoder's refusal in our words.
+std::string writeReason(const AudioSink* sink) {
+    if (sink->out.error != 0) return "cannot write: " + systemReason(sink->out.error);
+    return "cannot write: the encoder refused the audio";
+}
+
+// Renames the finished file into place; without force, never over a file
+// that appeared meanwhile.
+bool putInPlace(const AudioSink* sink, std::string* reason) {
+    int renamed = sink->force ? rename(sink->partPath.c_str(), sink->path.c_str())
+                              : renameat2(AT_FDCWD, sink->partPath.c_str(), AT_FDCWD, sink->path.c_str(),
+                                          RENAME_NOREPLACE);
+    if (renamed != 0 && !sink->force && errno == EINVAL && !outputInTheWay(sink->path, false)) {
+        renamed = rename(sink->partPath.c_str(), sink->path.c_str());  // a file system without no-replace
+    }
+    if (renamed == 0) return true;
+    *reason = errno == EEXIST ? std::string("already exists (-f replaces it)")
+                              : "cannot put the finished file in place: " + systemReason(errno);
+    return false;
+}
+
+// Opens a file's encoder over a temporary file beside it.
+bool openFile(AudioSink* sink, const SinkRequest& request, std::string* reason) {
+    if (outputInTheWay(request.output, request.force)) {
+        *reason = "already exists (-f replaces it)";
+        return false;
+    }
+    holdStopSignals(true);  // no stop between the file's creation and its registration
+    int fd = createPartFile(request.output, &sink->partPath);
+    int error = errno;
+    if (fd >= 0) removeOnStop(sink->partPath.c_str());
+    holdStopSignals(false);
+    if (fd < 0) {
+        *reason = "cannot create: " + systemReason(error);
+        return false;
+    }
+    sink->path = request.output;
+    sink->force = request.force;
+    attachBufferedFile(&sink->out, fd, true);
+    SF_INFO info{};
+    info.samplerate = request.rate;
+    info.channels = CHANNELS;
+    info.format = formatFor(request.output);
+    sink->file = sf_open_virtual(&bufferedIo, SFM_WRITE, &info, &sink->out);
+    if (sink->file == nullptr) {
+        *reason = sink->out.error != 0 ? writeReason(sink) : "cannot start the encoder at this sample rate";
         return false;
     }
     return true;
@@ -44,7 +134,7 @@ bool openStandardOutput(AudioSink* sink, int64_t frames, std::string* reason) {
 }  // namespace
 
 // RIFF, a 16-byte fmt chunk for PCM, and the data chunk's size.
-void wavHeader(int64_t frames, uint8_t header[44]) {
+void wavHeader(int64_t frames, int32_t rate, uint8_t header[44]) {
     uint32_t dataBytes = static_cast<uint32_t>(frames * BYTES_PER_FRAME);
     std::memcpy(header, "RIFF", 4);
     putLittle(header + 4, 36 + dataBytes, 4);
@@ -52,57 +142,73 @@ void wavHeader(int64_t frames, uint8_t header[44]) {
     putLittle(header + 16, 16, 4);
     putLittle(header + 20, 1, 2);  // PCM
     putLittle(header + 22, CHANNELS, 2);
-    putLittle(header + 24, RENDER_RATE, 4);
-    putLittle(header + 28, RENDER_RATE * BYTES_PER_FRAME, 4);
+    putLittle(header + 24, static_cast<uint32_t>(rate), 4);
+    putLittle(header + 28, static_cast<uint32_t>(rate) * BYTES_PER_FRAME, 4);
     putLittle(header + 32, BYTES_PER_FRAME, 2);
     putLittle(header + 34, 16, 2);
     std::memcpy(header + 36, "data", 4);
     putLittle(header + 40, dataBytes, 4);
 }
 
-bool openAudioSink(AudioSink* sink, const std::string& output, int64_t streamFrames, std::string* reason) {
-    if (output == "-") return openStandardOutput(sink, streamFrames, reason);
-    SF_INFO info{};
-    info.samplerate = RENDER_RATE;
-    info.channels = CHANNELS;
-    info.format = formatFor(output);
-    sink->file = sf_open(output.c_str(), SFM_WRITE, &info);
-    if (sink->file == nullptr) {
-        *reason = sf_strerror(nullptr);
-        return false;
-    }
-    sink->path = output;
-    return true;
+bool outputInTheWay(const std::string& path, bool force) {
+    struct stat status;
+    return !force && lstat(path.c_str(), &status) == 0;
 }
 
-bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason) {
-    if (sink->file != nullptr) {
-        if (sf_writef_short(sink->file, frames, count) == count) return true;
-        *reason = sf_strerror(sink->file);
+bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* reason) {
+    if (request.output != "-") {
+        if (openFile(sink, request, reason)) return true;
+        discardAudioSink(sink);
         return false;
     }
-    size_t bytes = static_cast<size_t>(count) * BYTES_PER_FRAME;
-    if (std::fwrite(frames, 1, bytes, sink->stream) == bytes) return true;
-    *reason = std::strerror(errno);
+    attachBufferedFile(&sink->out, STDOUT_FILENO, false);
+    sink->toStandardOutput = true;
+    uint8_t header[44];
+    wavHeader(request.streamFrames, request.rate, header);
+    if (writeBuffered(&sink->out, header, sizeof header)) return true;
+    *reason = writeReason(sink);
     return false;
 }
 
+bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason) {
+    bool written = sink->file != nullptr
+                       ? sf_writef_short(sink->file, frames, count) == count && sink->out.error == 0
+                       : writeBuffered(&sink->out, frames, static_cast<size_t>(count) * BYTES_PER_FRAME);
+    if (!written) *reason = writeReason(sink);
+    return written;
+}
+
+// The encoder writes its last bytes (the final header) through the buffer,
+// which then goes out; only a complete file is renamed into place.
 bool closeAudioSink(AudioSink* sink, std::string* reason) {
-    bool closed = true;
-    if (sink->file != nullptr) {
-        closed = sf_close(sink->file) == 0;
-        if (!closed) *reason = "the file could not be completed";
-    } else if (sink->stream != nullptr) {
-        closed = std::fflush(sink->stream) == 0;
-        if (!closed) *reason = std::strerror(errno);
-    }
+    bool finished = true;
+    if (sink->file != nullptr) finished = sf_close(sink->file) == 0;
     sink->file = nullptr;
-    sink->stream = nullptr;
-    return closed;
+    finished = finished && flushBuffered(&sink->out);
+    if (!finished) *reason = writeReason(sink);
+    if (sink->toStandardOutput) return finished;
+    if (finished && close(sink->out.fd) != 0) {
+        *reason = "cannot write: " + systemReason(errno);
+        finished = false;
+    }
+    sink->out.fd = -1;
+    finished = finished && putInPlace(sink, reason);
+    if (!finished) discardAudioSink(sink);
+    removeOnStop(nullptr);
+    sink->partPath.clear();
+    return finished;
 }
 
 void discardAudioSink(AudioSink* sink) {
-    std::string ignored;
-    closeAudioSink(sink, &ignored);
-    if (!sink->path.empty()) std::remove(sink->path.c_str());
+    if (sink->file != nullptr) sf_close(sink->file);
+    sink->file = nullptr;
+    if (sink->toStandardOutput) {
+        flushBuffered(&sink->out);
+        return;
+    }
+    if (sink->out.fd >= 0) close(sink->out.fd);
+    sink->out.fd = -1;
+    if (!sink->partPath.empty()) unlink(sink->partPath.c_str());
+    removeOnStop(nullptr);
+    sink->partPath.clear();
 }

@@ -1,33 +1,53 @@
-// Where xmrender's frames go: a WAV or FLAC file written through libsndfile,
-// or a WAV stream on standard output (whose length is known in advance, since
-// a pipe cannot be rewound to patch the header).
+// Where xmrender's frames go: a WAV or FLAC file encoded by libsndfile, or a
+// WAV stream on standard output (whose length is known in advance, since a
+// pipe cannot be rewound to patch the header). Both are written through a
+// 1 MiB write-behind buffer.
+//
+// A file is rendered into a temporary file beside it and renamed into place
+// only when it is complete: an interrupted or failed render leaves no file
+// under the final name, and an existing one stays untouched until then.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "tools/xmrender/bufferedFile.h"
 
 typedef struct sf_private_tag SNDFILE;
 
-struct AudioSink {
-    SNDFILE* file = nullptr;       // a .wav or .flac file
-    std::FILE* stream = nullptr;   // standard output
-    std::string path;              // the file's path, empty for standard output
+struct SinkRequest {
+    std::string output;    // a .wav or .flac path, or "-" for WAV on standard output
+    int32_t rate;          // frames per second
+    int64_t streamFrames;  // the length in the stream's header (standard output only)
+    bool force;            // an existing file of that name may be replaced
 };
 
-// The 44-byte header of a 16-bit stereo 44,100 Hz WAV stream of frames frames.
-void wavHeader(int64_t frames, uint8_t header[44]);
+struct AudioSink {
+    SNDFILE* file = nullptr;  // the encoder of a .wav or .flac file
+    BufferedFile out;
+    std::string path;         // the final path; empty for standard output
+    std::string partPath;     // the temporary file being written
+    bool force = false;
+    bool toStandardOutput = false;
+};
 
-// Opens output: "-" for WAV on standard output (with its header written for
-// streamFrames frames), else a file whose format follows its extension.
-// False with a reason when it cannot be created.
-bool openAudioSink(AudioSink* sink, const std::string& output, int64_t streamFrames, std::string* reason);
+// The 44-byte header of a 16-bit stereo WAV stream of frames frames at rate.
+void wavHeader(int64_t frames, int32_t rate, uint8_t header[44]);
+
+// True when a file of that name must not be replaced: it exists and force
+// is not given.
+bool outputInTheWay(const std::string& path, bool force);
+
+// Opens the output; false with a reason ("cannot create: permission denied")
+// when it cannot be created or already exists without force.
+bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* reason);
 
 // Writes count stereo frames; false with a reason on a write error.
 bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason);
 
-// Finishes the output; false with a reason when it could not be completed.
+// Finishes the output and puts a file in place under its name; false with a
+// reason when that could not be done (the temporary file is then removed).
 bool closeAudioSink(AudioSink* sink, std::string* reason);
 
-// Closes the output after a failure and removes a partly written file.
+// Closes the output after a failure and removes the temporary file.
 void discardAudioSink(AudioSink* sink);

@@ -1,162 +1,193 @@
 #include "tools/xmrender/renderOptions.h"
 
-#include <cerrno>
+#include <strings.h>
+
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
+
+#include "tools/moduleTools/channelList.h"
+#include "tools/moduleTools/commandLine.h"
 
 namespace {
 
-// A number in (0, maximum]; false for anything else, trailing junk included.
-bool parsePositive(const char* text, double maximum, double* value) {
-    errno = 0;
-    char* end = nullptr;
-    double parsed = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-    if (parsed <= 0.0 || parsed > maximum) return false;
-    *value = parsed;
-    return true;
+const char TOOL[] = "xmrender";
+
+const char USAGE[] =
+    "Usage: xmrender [OPTIONS] INPUT.xm OUTPUT\n"
+    "       xmrender [OPTIONS] -o DIR INPUT.xm...\n"
+    "       xmrender --info [--json] [OPTIONS] INPUT.xm...\n"
+    "\n"
+    "Renders an Extended Module (XM) to 16-bit stereo, 44,100 Hz unless -r says\n"
+    "otherwise, into OUTPUT: a WAV file (.wav), a FLAC file (.flac), or - for WAV\n"
+    "on standard output. With -o, every INPUT is rendered into DIR as NAME.wav\n"
+    "(or NAME.flac). An existing file is not replaced unless -f is given, and a\n"
+    "file appears under its name only once it is complete.\n";
+
+const char NOTES[] =
+    "End of the song: a pass ends when playback comes back to a row it has\n"
+    "already started in this pass (the same order position and row, with the\n"
+    "same pattern-loop counters), as the wrap to the restart position or a\n"
+    "backwards jump does; the render stops before that row sounds. With\n"
+    "--start-order N, the rows played before order N count as played. The\n"
+    "render ends at the end of pass N, or after exactly S seconds with\n"
+    "--seconds, or at the --max-minutes bound, whichever it meets first; --fade\n"
+    "then adds its seconds.\n"
+    "\n"
+    "Examples:\n"
+    "  xmrender song.xm song.flac --loops 2 --fade 10\n"
+    "  xmrender -o renders -j 4 --format flac *.xm\n"
+    "  xmrender song.xm - --seconds 30 --solo 1-4 | aplay\n"
+    "\n"
+    "Exit status: 0 done, 1 an input cannot be read or played, 2 wrong command\n"
+    "line, 3 an output cannot be written (with several inputs, the worst).\n";
+
+// A validator for --mute and --solo.
+CLI::Validator channelListCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            uint32_t mask = 0;
+            std::string reason;
+            return parseChannelList(text, &mask, &reason) ? std::string() : reason;
+        },
+        "");
 }
 
-// A whole number in [1, maximum].
-bool parseCount(const char* text, int32_t maximum, int32_t* value) {
-    errno = 0;
-    char* end = nullptr;
-    long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || parsed < 1 || parsed > maximum) return false;
-    *value = static_cast<int32_t>(parsed);
-    return true;
+// A validator for --format.
+CLI::Validator formatCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            bool known = strcasecmp(text.c_str(), "wav") == 0 || strcasecmp(text.c_str(), "flac") == 0;
+            return known ? std::string() : "needs wav or flac, not '" + text + "'";
+        },
+        "");
 }
 
-// True when name ends in suffix, letter case ignored.
-bool endsWith(const std::string& name, const char* suffix) {
-    size_t length = std::strlen(suffix);
-    return name.size() > length && strcasecmp(name.c_str() + name.size() - length, suffix) == 0;
+// Text values that become numbers after parsing.
+struct TextValues {
+    std::string mute;
+    std::string solo;
+};
+
+// Declares the length options: rate, seconds, loops, bound and fade.
+void addLengthOptions(CLI::App* app, RenderOptions* options) {
+    app->add_option("-r,--samplerate", options->rate, "frames per second, 8000 to 192000 (default 44100)")
+        ->type_name("HZ")->check(wholeNumberBetween(LOWEST_RATE, HIGHEST_RATE));
+    app->add_option("--seconds", options->seconds,
+                    "render exactly S seconds (S x HZ frames, rounded to the nearest frame), playing on through "
+                    "the song's loop as a player would; given with --loops, --seconds wins")
+        ->type_name("S")->check(numberBetween(0.0, MAX_RENDER_SECONDS, true));
+    app->add_option("--loops", options->loops, "render N passes through the song (default 1)")
+        ->type_name("N")->check(wholeNumberBetween(1, 1000000));
+    app->add_option("--max-minutes", options->maxMinutes,
+                    "bound on the length of a song that never ends (default 30; --seconds alone replaces it); "
+                    "a render it cuts short says so on standard error")
+        ->type_name("M")->check(numberBetween(0.0, MAX_RENDER_SECONDS / 60.0, true));
+    app->add_option("--fade", options->fadeSeconds,
+                    "after the passes or seconds asked for, play on S more seconds, fading smoothly to silence")
+        ->type_name("S")->check(numberBetween(0.0, MAX_FADE_SECONDS, false));
 }
 
-// Takes the value of an option given as "--name value" or "--name=value".
-bool optionValue(int argc, char** argv, int* index, const char* inlineValue, const char** value) {
-    if (inlineValue != nullptr) {
-        *value = inlineValue;
-        return true;
-    }
-    if (*index + 1 >= argc) return false;
-    *index += 1;
-    *value = argv[*index];
-    return true;
+// Declares the options that change what is heard.
+void addSoundOptions(CLI::App* app, RenderOptions* options, TextValues* text) {
+    app->add_option("--gain", options->gainDb, "change the level by DB decibels, -60 to 24 (loud parts clip)")
+        ->type_name("DB")->check(numberBetween(-60.0, 24.0, false));
+    app->add_option("--start-order", options->startOrder,
+                    "start at order position N (0 is the first, as the progress line counts), with the speed "
+                    "and tempo the song has there")
+        ->type_name("N")->check(wholeNumberBetween(0, 255));
+    app->add_option("--mute", text->mute, "silence these channels: numbers from 1 and ranges, e.g. 1,3-5")
+        ->type_name("LIST")->check(channelListCheck());
+    app->add_option("--solo", text->solo, "play only these channels (--mute silences some of them too)")
+        ->type_name("LIST")->check(channelListCheck());
 }
 
-// Applies one option with a value; false with a message when it is wrong.
-bool applyValueOption(const std::string& name, const char* value, RenderOptions* options, std::string* error) {
-    std::string given = std::string(", not '") + value + "'";
-    if (name == "--loops") {
-        if (parseCount(value, 1000000, &options->loops)) return true;
-        *error = "--loops needs a whole number from 1 to 1000000" + given;
+// Declares where the output goes and how the tool behaves.
+void addOutputOptions(CLI::App* app, RenderOptions* options) {
+    CLI::Option* dir = app->add_option("-o,--output-dir", options->outputDir,
+                                       "render every INPUT into DIR as NAME.wav or NAME.flac, printing one "
+                                       "summary line per file")->type_name("DIR");
+    app->add_option("--format", options->format, "the files' format with -o: wav (the default) or flac")
+        ->type_name("FORMAT")->check(formatCheck())->needs(dir);
+    app->add_option("-j,--jobs", options->jobs, "with -o, render up to N files at once, each in a process of "
+                                                "its own (default 1)")
+        ->type_name("N")->check(wholeNumberBetween(1, 256))->needs(dir);
+    app->add_flag("-f,--force", options->force, "replace an existing output file; without it, xmrender refuses");
+    app->add_flag("--quiet", options->quiet, "no progress line (shown only on a terminal anyway) and no summary "
+                                             "lines");
+    CLI::Option* info = app->add_flag("--info", options->info,
+                                      "print each module's figures and playing time (with these options) "
+                                      "instead of rendering");
+    app->add_flag("--json", options->json, "with --info, one JSON object per module, one per line")->needs(info);
+    app->add_option("files", options->inputs)->group("");
+}
+
+// True when path ends in extension (".wav"), letter case ignored.
+bool hasExtension(const std::string& path, const char* extension) {
+    size_t dot = path.rfind('.');
+    return dot != std::string::npos && strcasecmp(path.c_str() + dot, extension) == 0;
+}
+
+// Sorts the positional arguments into inputs and output by the mode.
+bool checkArguments(RenderOptions* options, std::string* problem) {
+    if (options->info || !options->outputDir.empty()) {
+        if (!options->inputs.empty()) return true;
+        *problem = "expected at least one INPUT.xm";
         return false;
     }
-    bool seconds = name == "--seconds";
-    double maximum = seconds ? MAX_RENDER_SECONDS : MAX_RENDER_SECONDS / 60.0;
-    if (parsePositive(value, maximum, seconds ? &options->seconds : &options->maxMinutes)) return true;
-    *error = name + " needs a positive number of at most " + std::to_string(static_cast<int>(maximum)) + given;
+    if (options->inputs.size() != 2) {
+        *problem = "expected INPUT.xm and OUTPUT (or -o DIR and INPUT.xm...)";
+        return false;
+    }
+    options->output = options->inputs[1];
+    options->inputs.pop_back();
+    const std::string& output = options->output;
+    if (output == "-" || hasExtension(output, ".wav") || hasExtension(output, ".flac")) return true;
+    *problem = "OUTPUT must end in .wav or .flac, or be - for WAV on standard output: '" + output + "'";
     return false;
 }
 
-// Applies one argument that starts with "--"; false with a message.
-bool applyOption(int argc, char** argv, int* index, RenderOptions* options, std::string* error) {
-    std::string argument = argv[*index];
-    size_t equals = argument.find('=');
-    std::string name = argument.substr(0, equals);
-    const char* inlineValue = equals == std::string::npos ? nullptr : argv[*index] + equals + 1;
-    if (name == "--seconds" || name == "--max-minutes" || name == "--loops") {
-        const char* value = nullptr;
-        if (!optionValue(argc, argv, index, inlineValue, &value)) {
-            *error = name + " needs a value";
-            return false;
-        }
-        return applyValueOption(name, value, options, error);
-    }
-    bool* flag = name == "--quiet" ? &options->quiet : name == "--info" ? &options->info
-               : name == "--help" ? &options->help : nullptr;
-    if (flag == nullptr || inlineValue != nullptr) {
-        *error = "unknown option '" + argument + "'";
-        return false;
-    }
-    *flag = true;
-    return true;
-}
-
-// Checks the positional arguments against the mode.
-bool checkArguments(const RenderOptions& options, int positionals, std::string* error) {
-    int wanted = options.info ? 1 : 2;
-    if (positionals != wanted) {
-        *error = options.info ? "--info takes exactly one INPUT.xm" : "expected INPUT.xm and OUTPUT";
-        return false;
-    }
-    if (!options.info && options.output != "-" && !endsWith(options.output, ".wav") &&
-        !endsWith(options.output, ".flac")) {
-        *error = "OUTPUT must end in .wav or .flac, or be - for WAV on standard output: '" + options.output + "'";
-        return false;
-    }
-    return true;
+// True when the render's frames fit the WAV files or stream it writes.
+bool fitsItsOutput(const RenderOptions& options) {
+    bool flac = options.outputDir.empty() ? hasExtension(options.output, ".flac")
+                                          : strcasecmp(options.format.c_str(), "flac") == 0;
+    if (flac || options.info) return true;
+    RenderLength length = renderLength(options);
+    int64_t main = length.askedFrames >= 0 && length.askedFrames < length.boundFrames ? length.askedFrames
+                                                                                      : length.boundFrames;
+    return main + length.fadeFrames <= MAX_WAV_FRAMES;
 }
 
 }  // namespace
 
-bool parseRenderOptions(int argc, char** argv, RenderOptions* options, std::string* error) {
-    int positionals = 0;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument == "-h") {
-            options->help = true;
-        } else if (!optionsEnded && argument.size() > 2 && argument.compare(0, 2, "--") == 0) {
-            if (!applyOption(argc, argv, &i, options, error)) return false;
-        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            *error = "unknown option '" + argument + "'";
-            return false;
-        } else {
-            positionals += 1;
-            if (positionals == 1) options->input = argument;
-            if (positionals == 2) options->output = argument;
-        }
+int parseRenderOptions(int argc, char** argv, RenderOptions* options) {
+    CLI::App app;
+    prepareCommandLine(&app, TOOL, USAGE, NOTES);
+    TextValues text;
+    addLengthOptions(&app, options);
+    addSoundOptions(&app, options, &text);
+    addOutputOptions(&app, options);
+    int status = parseCommandLine(&app, argc, argv, TOOL);
+    if (status >= 0) return status;
+    std::string problem, ignored;
+    if (!checkArguments(options, &problem)) return commandLineError(TOOL, problem);
+    if (!fitsItsOutput(*options)) {
+        return commandLineError(TOOL, "that is longer than a WAV file can hold at this sample rate; "
+                                      "render to FLAC or ask for less");
     }
-    return options->help || checkArguments(*options, positionals, error);
+    uint32_t muted = 0, solo = 0;
+    if (!text.mute.empty()) parseChannelList(text.mute, &muted, &ignored);
+    if (!text.solo.empty()) parseChannelList(text.solo, &solo, &ignored);
+    options->mutedChannels = muted | (text.solo.empty() ? 0 : ~solo);
+    for (char& c : options->format) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return -1;
 }
 
-int64_t renderLimitFrames(const RenderOptions& options) {
-    double seconds = options.seconds > 0.0 ? options.seconds : -1.0;
-    if (options.maxMinutes > 0.0 && (seconds < 0.0 || options.maxMinutes * 60.0 < seconds)) {
-        seconds = options.maxMinutes * 60.0;
-    }
-    if (seconds < 0.0) seconds = DEFAULT_MAX_MINUTES * 60.0;
-    return std::llround(seconds * RENDER_RATE);
-}
-
-const char* renderUsage() {
-    return "Usage: xmrender INPUT.xm OUTPUT [--seconds S] [--loops N] [--max-minutes M] [--quiet]\n"
-           "       xmrender --info INPUT.xm\n"
-           "\n"
-           "Renders an Extended Module (XM) at 44,100 Hz, 16-bit stereo, into OUTPUT:\n"
-           "a WAV file (.wav), a FLAC file (.flac), or - for WAV on standard output.\n"
-           "\n"
-           "  --seconds S      stop after S seconds: exactly S x 44,100 frames, rounded\n"
-           "                   to the nearest frame\n"
-           "  --loops N        stop after N passes through the song (default 1)\n"
-           "  --max-minutes M  bound on a song that never repeats (default 30;\n"
-           "                   --seconds alone replaces it)\n"
-           "  --quiet          no progress line (it is shown only on a terminal anyway)\n"
-           "  --info           print the module's header figures instead of rendering\n"
-           "  --help           this text\n"
-           "\n"
-           "End of the song: a pass ends when playback comes back to a row it has\n"
-           "already started in this pass (the same order position and row, with the\n"
-           "same pattern-loop counters), as the wrap to the restart position or a\n"
-           "backwards jump does; the render stops before that row sounds. The render\n"
-           "ends at the end of pass N, after S seconds or at the bound, whichever\n"
-           "comes first.\n"
-           "\n"
-           "Exit status: 0 done, 1 the input cannot be read or played, 2 wrong command\n"
-           "line, 3 the output cannot be written.\n";
+RenderLength renderLength(const RenderOptions& options) {
+    auto frames = [&](double seconds) { return std::llround(seconds * options.rate); };
+    RenderLength length{};
+    length.askedFrames = options.seconds > 0.0 ? frames(options.seconds) : -1;
+    if (options.maxMinutes > 0.0) length.boundFrames = frames(options.maxMinutes * 60.0);
+    else if (options.seconds > 0.0) length.boundFrames = length.askedFrames;
+    else length.boundFrames = frames(DEFAULT_MAX_MINUTES * 60.0);
+    length.fadeFrames = frames(options.fadeSeconds);
+    return length;
 }

@@ -1,0 +1,180 @@
+// How xmrender treats files: a render goes into a temporary file that is
+// renamed into place only when it is complete, so a stop signal or a write
+// failure leaves no file under the final name (and an existing one as it
+// was); -o DIR renders several modules, in parallel with -j, with one line
+// per file; a failed write names its cause.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/tools/toolModules.h"
+#include "tests/tools/toolRunner.h"
+
+namespace {
+
+const std::string XMRENDER = ZYM_XMRENDER;
+
+// The files in folder whose names end in suffix.
+std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+// Waits until count temporary files in folder hold more than a megabyte
+// each, which shows the renders are well under way.
+bool waitForPartFiles(const std::string& folder, size_t count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        size_t grown = 0;
+        for (const std::string& part : filesEndingIn(folder, ".part")) {
+            std::error_code error;
+            if (std::filesystem::file_size(part, error) > (1u << 20)) grown += 1;
+        }
+        if (grown >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class RenderFiles : public ::testing::Test {
+protected:
+    ScratchFolder scratch;
+    std::string song = scratch.file("song.xm");
+    std::string longSong = scratch.file("long.xm");
+    const std::vector<uint8_t> oldBytes = {'o', 'l', 'd'};
+
+    void SetUp() override {
+        writeFile(song, writeXm(toneModule({0, 1}, 2)));
+        writeFile(longSong, writeXm(toneModule({0}, 1, 256)));
+    }
+
+    // The bytes of a render of module into a file of its own.
+    std::vector<uint8_t> renderAlone(const std::string& module, const std::string& extension) {
+        std::string alone = scratch.file("alone" + extension);
+        EXPECT_EQ(runTool(XMRENDER, {module, alone, "-f"}).exitStatus, 0);
+        return readFile(alone);
+    }
+};
+
+TEST_F(RenderFiles, AStopSignalLeavesNoFileUnderTheFinalName) {
+    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) {
+        for (bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (existing ? ", over an existing file" : ""));
+            std::string out = scratch.file("out.wav");
+            std::filesystem::remove(out);
+            if (existing) writeFile(out, oldBytes);
+            pid_t pid = startTool(XMRENDER, {longSong, out, "--seconds", "21600", "-f"}, "/dev/null",
+                                  scratch.file("stderr"));
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(waitForPartFiles(scratch.path, 1));
+            kill(pid, signal);
+            ToolRun run = waitForTool(pid);
+            EXPECT_EQ(run.signal, signal);
+            EXPECT_EQ(fileExists(out), existing);
+            if (existing) {
+                EXPECT_EQ(readFile(out), oldBytes);
+            }
+            EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+        }
+    }
+}
+
+TEST_F(RenderFiles, ACompleteRenderReplacesAFileOnlyWithForce) {
+    std::string out = scratch.file("out.flac");
+    writeFile(out, oldBytes);
+    ToolRun refused = runTool(XMRENDER, {song, out});
+    EXPECT_EQ(refused.exitStatus, 3);
+    EXPECT_EQ(readFile(out), oldBytes);
+    ToolRun forced = runTool(XMRENDER, {song, out, "--force"});
+    EXPECT_EQ(forced.exitStatus, 0) << forced.err;
+    EXPECT_EQ(readFile(out), renderAlone(song, ".flac"));
+    EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+}
+
+// A file-size limit makes every write past it fail with EFBIG, as a full
+// disk fails with ENOSPC; the shell ignores SIGXFSZ for the tool.
+TEST_F(RenderFiles, AFailedWriteNamesItsCauseAndLeavesNothing) {
+    struct Case {
+        const char* output;
+        const char* redirect;  // for standard output
+        const char* subject;
+    } cases[] = {
+        {"out.wav", "", "out.wav"},
+        {"out.flac", "", "out.flac"},
+        {"-", " > \"$1/stream.wav\"", "standard output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::string out = std::string(c.output) == "-" ? "-" : scratch.file(c.output);
+        if (out != "-") writeFile(out, oldBytes);
+        std::string script = std::string("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$1/long.xm\" \"$2\" --seconds 60 -f") +
+                             c.redirect;
+        ToolRun run = runTool("/bin/sh", {"-c", script, XMRENDER, scratch.path, out});
+        EXPECT_EQ(run.exitStatus, 3);
+        EXPECT_EQ(run.err, "xmrender: " + (out == "-" ? std::string(c.subject) : out) +
+                               ": cannot write: file too large\n");
+        if (out != "-") {
+            EXPECT_EQ(readFile(out), oldBytes);
+        }
+        EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+    }
+}
+
+TEST_F(RenderFiles, AFolderGetsOneFilePerModuleAndOneLinePerFile) {
+    std::string other = scratch.file("other.xm"), broken = scratch.file("broken.xm");
+    writeFile(other, writeXm(toneModule({0, 0, 0}, 1)));
+    writeFile(broken, {'n', 'o'});
+    std::filesystem::create_directory(scratch.file("out"));
+    for (const char* jobs : {"1", "3"}) {
+        for (const char* format : {"wav", "flac"}) {
+            SCOPED_TRACE(std::string("-j ") + jobs + " --format " + format);
+            ToolRun run = runTool(XMRENDER, {"-o", scratch.file("out"), "-j", jobs, "--format", format, "-f", song,
+                                             broken, other});
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_EQ(run.err, "xmrender: " + broken + ": not an XM module (it does not begin with \"Extended "
+                                                       "Module: \")\n");
+            std::string extension = std::string(".") + format;
+            std::string songOut = scratch.file("out/song" + extension), otherOut = scratch.file("out/other" + extension);
+            EXPECT_EQ(readFile(songOut), renderAlone(song, extension));
+            EXPECT_EQ(readFile(otherOut), renderAlone(other, extension));
+            EXPECT_FALSE(fileExists(scratch.file("out/broken" + extension)));
+            // One line per rendered file, in the order they finish.
+            std::string songLine = song + " -> " + songOut + ": 0:00.3\n";
+            std::string otherLine = other + " -> " + otherOut + ": 0:00.4\n";
+            EXPECT_TRUE(run.out == songLine + otherLine || run.out == otherLine + songLine) << run.out;
+        }
+    }
+    ToolRun quiet = runTool(XMRENDER, {"-o", scratch.file("out"), "--quiet", "-f", song});
+    EXPECT_EQ(quiet.exitStatus, 0);
+    EXPECT_TRUE(quiet.out.empty());
+    ToolRun refused = runTool(XMRENDER, {"-o", scratch.file("out"), "-j", "2", song, other});
+    EXPECT_EQ(refused.exitStatus, 3);
+    EXPECT_NE(refused.err.find("song.wav: already exists"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("other.wav: already exists"), std::string::npos) << refused.err;
+}
+
+TEST_F(RenderFiles, AStopSignalEndsEveryParallelRender) {
+    std::string second = scratch.file("second.xm");
+    writeFile(second, writeXm(toneModule({0}, 1, 128)));
+    std::string folder = scratch.file("out");
+    std::filesystem::create_directory(folder);
+    pid_t pid = startTool(XMRENDER, {"-o", folder, "-j", "2", "--seconds", "21600", longSong, second}, "/dev/null",
+                          scratch.file("stderr"));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitForPartFiles(folder, 2));
+    kill(pid, SIGTERM);
+    ToolRun run = waitForTool(pid);
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace

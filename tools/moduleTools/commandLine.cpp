@@ -1,0 +1,162 @@
+#include "tools/moduleTools/commandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "zym/version.h"
+
+namespace {
+
+constexpr size_t HELP_WIDTH = 79;
+constexpr size_t NAME_COLUMN = 24;
+
+// Breaks text into lines of at most width characters at spaces; a newline in
+// text starts a new line.
+std::string wrapText(const std::string& text, size_t width) {
+    std::string wrapped, line, word;
+    std::istringstream paragraphs(text);
+    std::string paragraph;
+    bool firstParagraph = true;
+    while (std::getline(paragraphs, paragraph)) {
+        if (!firstParagraph) wrapped += '\n';
+        firstParagraph = false;
+        std::istringstream words(paragraph);
+        line.clear();
+        while (words >> word) {
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                wrapped += line + '\n';
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+        }
+        wrapped += line;
+    }
+    return wrapped;
+}
+
+// The help layout of the tools: the usage text, the options in the order they
+// were added with their value names and wrapped descriptions, the notes.
+class ToolHelp : public CLI::Formatter {
+public:
+    ToolHelp(std::string usage, std::string notes) : usage_(std::move(usage)), notes_(std::move(notes)) {
+        column_width(NAME_COLUMN);
+    }
+
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+        std::string text = usage_ + "\nOptions:\n";
+        auto shown = [](const CLI::Option* option) { return option->nonpositional() && !option->get_group().empty(); };
+        for (const CLI::Option* option : app->get_options(shown)) text += make_option(option, false);
+        return notes_.empty() ? text : text + "\n" + notes_;
+    }
+
+    std::string make_option_name(const CLI::Option* option, bool) const override {
+        std::string names = option->get_name(false, true);
+        std::string spaced;
+        for (char c : names) spaced += c == ',' ? std::string(", ") : std::string(1, c);
+        return spaced;
+    }
+
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_size() != 0 ? " " + option->get_type_name() : std::string();
+    }
+
+    std::string make_option_desc(const CLI::Option* option) const override {
+        return wrapText(option->get_description(), HELP_WIDTH - NAME_COLUMN);
+    }
+
+private:
+    std::string usage_;
+    std::string notes_;
+};
+
+// A number for a message: whole numbers without a fraction.
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+}  // namespace
+
+void prepareCommandLine(CLI::App* app, const char* tool, const std::string& usage, const std::string& notes) {
+    app->name(tool);
+    app->formatter(std::make_shared<ToolHelp>(usage, notes));
+    app->set_help_flag("-h,--help", "print this help and exit");
+    app->set_version_flag("--version", std::string(tool) + " " + ZYM_VERSION, "print the version and exit");
+    app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+int parseCommandLine(CLI::App* app, int argc, char** argv, const char* tool) {
+    try {
+        app->parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app->help().c_str(), stdout);
+        return EXIT_DONE;
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
+        return EXIT_DONE;
+    } catch (const CLI::ArgumentMismatch& error) {
+        // CLI11 words a missing value as "--seconds: 1 required S missing".
+        std::string problem = error.what();
+        size_t colon = problem.find(':');
+        bool missing = problem.size() > 7 && problem.compare(problem.size() - 7, 7, "missing") == 0;
+        return commandLineError(tool, missing && colon != std::string::npos ? problem.substr(0, colon) + " needs a value"
+                                                                            : problem);
+    } catch (const CLI::ParseError& error) {
+        std::string problem = error.what();
+        for (char& c : problem) c = c == '\n' ? ' ' : c;
+        return commandLineError(tool, problem);
+    }
+    return -1;
+}
+
+int commandLineError(const char* tool, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", tool, problem.c_str(), tool);
+    return EXIT_USAGE;
+}
+
+bool readNumber(const std::string& text, double* value) {
+    errno = 0;
+    char* end = nullptr;
+    double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
+    *value = parsed;
+    return true;
+}
+
+bool readWholeNumber(const std::string& text, int64_t* value) {
+    errno = 0;
+    char* end = nullptr;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0) return false;
+    *value = parsed;
+    return true;
+}
+
+CLI::Validator numberBetween(double lowest, double highest, bool lowestExcluded) {
+    std::string range = lowestExcluded ? "above " + shortNumber(lowest) + " and at most " + shortNumber(highest)
+                                       : "from " + shortNumber(lowest) + " to " + shortNumber(highest);
+    return CLI::Validator(
+        [=](std::string& text) {
+            double value = 0.0;
+            bool inside = readNumber(text, &value) && value <= highest &&
+                          (lowestExcluded ? value > lowest : value >= lowest);
+            return inside ? std::string() : "needs a number " + range + ", not '" + text + "'";
+        },
+        "");
+}
+
+CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest) {
+    std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
+    return CLI::Validator(
+        [=](std::string& text) {
+            int64_t value = 0;
+            bool inside = readWholeNumber(text, &value) && value >= lowest && value <= highest;
+            return inside ? std::string() : "needs a whole number from " + range + ", not '" + text + "'";
+        },
+        "");
+}

@@ -1,0 +1,21 @@
+// One module as xmrender handles it: rendered into one output, or its
+// figures printed. Each gives the exit status and prints its own one-line
+// message on a failure.
+#pragma once
+
+#include <string>
+
+#include "tools/xmrender/renderOptions.h"
+
+// Prints "xmrender: subject: reason" (or "xmrender: reason") and gives status.
+int renderFailure(int status, const std::string& subject, const std::string& reason);
+
+// Renders input into output ("-" for standard output) as the options ask.
+// With summary, a finished render prints "INPUT -> OUTPUT: m:ss.t" on
+// standard output.
+int renderFile(const RenderOptions& options, const std::string& input, const std::string& output, bool summary);
+
+// Prints the figures of input (as text, or as JSON with --json), with the
+// playing time a render with these options would have. With labelled, the
+// text form begins with a "File:" line.
+int describeFile(const RenderOptions& options, const std::string& input, bool labelled);
