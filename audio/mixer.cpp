@@ -40,7 +40,7 @@ struct RampPlan {
 // quicker than a 64-bit integer division.
 uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
     const double approximate = static_cast<double>(static_cast<int64_t>(d)) / static_cast<double>(static_cast<int64_t>(s));
-    uint64_t quotient = static_cast<uint64_t>(approximate);
+    uint64_t quotient = static_cast<uint64_t>(static_cast<int64_t>(approximate));
     if (quotient * s > d) quotient -= 1;
     return quotient + (quotient * s != d ? 1 : 0);
 }
