@@ -8,6 +8,8 @@
 //   taskset -c 3 build/bench/mixer/mixerBench --benchmark_repetitions=9
 //       --benchmark_report_aggregates_only=true
 //
+// Repeated runs report their median and, as "min", their fastest.
+//
 // The cycle estimate multiplies the time by the core's clock, measured once
 // at the start with a chain of dependent additions (one cycle each); it is an
 // estimate where no cycle counter can be read.
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -91,7 +94,12 @@ int main(int argc, char** argv) {
         if (!mixerIsaAvailable(isa)) continue;
         for (const Workload& work : workloads)
             benchmark::RegisterBenchmark((std::string(work.name) + "/" + mixerIsaName(isa)).c_str(), mixBenchmark,
-                                         isa, work);
+                                         isa, work)
+                // With repetitions, the fastest one too: on a shared machine
+                // the least disturbed run.
+                ->ComputeStatistics("min", [](const std::vector<double>& values) {
+                    return *std::min_element(values.begin(), values.end());
+                });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
