@@ -21,8 +21,7 @@ int32_t framesToMs(int32_t frames) {
 void mixBlock() {
     Song* song = playingSong;
     const int32_t blockFrames = outputSizes.blockFrames;
-    const int32_t firstFrame = fillIndex * blockFrames;
-    float* span = mixArea + static_cast<size_t>(firstFrame) * 2;
+    float* span = mixArea;
     std::memset(span, 0, static_cast<size_t>(blockFrames) * 2 * sizeof(float));
 
     int32_t done = 0;
@@ -60,7 +59,7 @@ void mixBlock() {
 // on to the next block.
 void storeBlock() {
     const size_t firstValue = static_cast<size_t>(fillIndex) * outputSizes.blockFrames * 2;
-    convertToPcm16(pcmRing + firstValue, mixArea + firstValue, outputSizes.blockFrames);
+    convertToPcm16(pcmRing + firstValue, mixArea, outputSizes.blockFrames);
     fillIndex += 1;
     if (fillIndex == outputSizes.blockCount) {
         fillIndex = 0;

@@ -12,10 +12,11 @@ constexpr int64_t FRAME = int64_t{1} << 32;
 void wrapForward(Voice* voice, const Sample& sample) {
     const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
     const int64_t whole = voice->positionWhole;
-    if (whole >= loopEnd) {
-        const int64_t wraps = (whole - loopEnd) / sample.loopLength + 1;
-        voice->positionWhole = static_cast<int32_t>(whole - wraps * sample.loopLength);
-    }
+    if (whole < loopEnd) return;
+    // Mostly less than one loop past the end: one subtraction, no division.
+    const int64_t past = whole - loopEnd;
+    const int64_t wraps = past < sample.loopLength ? 1 : past / sample.loopLength + 1;
+    voice->positionWhole = static_cast<int32_t>(whole - wraps * sample.loopLength);
 }
 
 // Reflects the position at the loop end E (P = 2E - P - 1) and at the loop
@@ -55,15 +56,6 @@ void reflectPingPong(Voice* voice, const Sample& sample) {
 }
 
 }  // namespace
-
-int64_t voicePosition(const Voice& voice) {
-    return int64_t{voice.positionWhole} * FRAME + voice.positionFraction;
-}
-
-void setVoicePosition(Voice* voice, int64_t position) {
-    voice->positionWhole = static_cast<int32_t>(position >> 32);
-    voice->positionFraction = static_cast<uint32_t>(position);
-}
 
 bool boundaryEvent(Voice* voice, const Sample& sample) {
     // A loop of no frames cannot be wrapped or reflected, and a sample without

@@ -2,6 +2,7 @@
 
 #include "audio/frameLoops.h"
 #include "audio/loopEvents.h"
+#include "audio/mixerIsa.h"
 #include "audio/voice.h"
 #include "song/song.h"
 
@@ -33,6 +34,17 @@ struct RampPlan {
     float stepRight;
 };
 
+// d / s rounded up, for d below 2^48 and s from 1 to 2^56. The double
+// quotient (d is exact, the relative error below 2^-52) is never below the
+// whole quotient and at most one above it, which one integer step corrects:
+// quicker than a 64-bit integer division.
+uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
+    const double approximate = static_cast<double>(static_cast<int64_t>(d)) / static_cast<double>(static_cast<int64_t>(s));
+    uint64_t quotient = static_cast<uint64_t>(static_cast<int64_t>(approximate));
+    if (quotient * s > d) quotient -= 1;
+    return quotient + (quotient * s != d ? 1 : 0);
+}
+
 // Frames from the position to the boundary: the loop end (or the sample end
 // once past the loop end) moving forward, the loop start moving backward;
 // computed with 24 fraction bits and rounded up.
@@ -55,7 +67,7 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     const uint64_t d = static_cast<uint64_t>(distance) >> 8;
     uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
     if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
-    uint64_t frames = d / s + (d % s != 0 ? 1 : 0);
+    uint64_t frames = dividedRoundingUp(d, s);
     // A position short of the boundary by less than 2^-24 frame still needs a frame.
     if (frames == 0 && distance > 0) frames = 1;
     if (frames > static_cast<uint64_t>(limit)) return {limit, false};
@@ -68,6 +80,14 @@ RampPlan setUpRamp(Voice* voice) {
     if (voice->rampFramesLeft != 0 && voice->leftLevel == voice->latchedLeft &&
         voice->rightLevel == voice->latchedRight)
         return {voice->rampFramesLeft, voice->rampStepLeft, voice->rampStepRight};
+    // Mostly the levels have settled on their targets: nothing to compute.
+    if (voice->rampFramesLeft == 0 && voice->leftLevel == voice->currentLeft >> 8 &&
+        voice->rightLevel == voice->currentRight >> 8) {
+        voice->latchedLeft = voice->leftLevel;
+        voice->latchedRight = voice->rightLevel;
+        voice->rampStepLeft = voice->rampStepRight = 0.0f;
+        return {0, 0.0f, 0.0f};
+    }
     voice->latchedLeft = voice->leftLevel;
     voice->latchedRight = voice->rightLevel;
     const int32_t deltaLeft = voice->leftLevel - (voice->currentLeft >> 8);
@@ -81,9 +101,18 @@ RampPlan setUpRamp(Voice* voice) {
     return {rampLength, voice->rampStepLeft, voice->rampStepRight};
 }
 
-// Mixes count frames, sending frames whose position lies before the sample
-// data through the clamped loop so that no read leaves the buffer.
-void mixRun(float* out, int32_t count, FrameRun* run, bool ramped) {
+// Frames of a run moving backward (by step per frame) from position that
+// read at or after the first frame of the data; the rest lie before it.
+int64_t framesInside(uint64_t position, uint64_t backwardStep, int32_t count) {
+    // Mostly the whole run stays inside: checked without a division.
+    if (static_cast<unsigned __int128>(backwardStep) * static_cast<uint32_t>(count - 1) <= position) return count;
+    return static_cast<int64_t>(position / backwardStep) + 1;
+}
+
+// Mixes count frames with the given loops, sending frames whose position lies
+// before the sample data through the clamped loop so that no read leaves the
+// buffer.
+void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, bool ramped) {
     const int64_t position = static_cast<int64_t>(run->position);
     const int64_t step = static_cast<int64_t>(run->step);
     int32_t head = 0;
@@ -92,8 +121,15 @@ void mixRun(float* out, int32_t count, FrameRun* run, bool ramped) {
         const int64_t before = step <= 0 ? count : (-position + step - 1) / step;
         head = before < count ? static_cast<int32_t>(before) : count;
     } else if (step < 0) {
-        const int64_t inside = position / -step + 1;
+        const int64_t inside = framesInside(static_cast<uint64_t>(position), static_cast<uint64_t>(-step), count);
         tail = inside < count ? count - static_cast<int32_t>(inside) : 0;
+    }
+    if (head == 0 && tail == 0) {
+        if (ramped)
+            loops.ramped(out, count, run);
+        else
+            loops.steady(out, count, run);
+        return;
     }
     const float rampLeft = run->rampLeft;
     const float rampRight = run->rampRight;
@@ -101,17 +137,21 @@ void mixRun(float* out, int32_t count, FrameRun* run, bool ramped) {
     mixClampedFrames(out, head, run);
     const int32_t body = count - head - tail;
     if (ramped)
-        mixRampedFrames(out + 2 * head, body, run);
+        loops.ramped(out + 2 * head, body, run);
     else
-        mixSteadyFrames(out + 2 * head, body, run);
+        loops.steady(out + 2 * head, body, run);
     mixClampedFrames(out + 2 * (head + body), tail, run);
     run->rampLeft = rampLeft;
     run->rampRight = rampRight;
 }
 
 // Mixes one span of count frames from the voice's position and stores the
-// position (and, during a ramp, the applied levels) back.
-void mixSpan(Voice* voice, const Sample& sample, float* out, int32_t count, const RampPlan& ramp) {
+// position (and, during a ramp, the applied levels) back. A span without a
+// ramp whose levels are both 0 only moves the position: adding v x 0 leaves
+// every float of a cleared span as it is (a sum with +0 or -0 never turns a
+// float other than -0 into another, and a span cleared to +0 never holds -0).
+void mixSpan(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t count,
+             const RampPlan& ramp) {
     FrameRun run;
     run.data = sample.data;
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
@@ -127,7 +167,10 @@ void mixSpan(Voice* voice, const Sample& sample, float* out, int32_t count, cons
     run.rampLeft = ramp.stepLeft;
     run.rampRight = ramp.stepRight;
     if (count == 0) return;
-    mixRun(out, count, &run, ramp.frames > 0);
+    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0)
+        run.position += run.step * static_cast<uint32_t>(count);
+    else
+        mixRun(loops, out, count, &run, ramp.frames > 0);
     setVoicePosition(voice, static_cast<int64_t>(run.position));
     if (ramp.frames > 0) {
         voice->currentLeft = static_cast<int32_t>(std::nearbyint(run.gainLeft * 255.0f * 256.0f));
@@ -149,7 +192,7 @@ bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t plann
 
 // Adds one voice into the span, span by span, until the frames are used up or
 // the voice ends.
-void mixVoice(Voice* voice, float* out, int32_t frames) {
+void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
     while (frames > 0) {
         const SpanPlan plan = lookAhead(*voice, sample, frames);
@@ -159,7 +202,7 @@ void mixVoice(Voice* voice, float* out, int32_t frames) {
             voice->rampFramesLeft = ramp.frames;
             if (count > ramp.frames) count = ramp.frames;
         }
-        mixSpan(voice, sample, out, count, ramp);
+        mixSpan(loops, voice, sample, out, count, ramp);
         const bool rampCut = ramp.frames > 0 && finishRamp(voice, ramp, count, plan.count);
         if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
         out += 2 * count;
@@ -177,6 +220,7 @@ void setMixerRate(int32_t rate) {
 
 void mixVoices(float* span, int32_t frames) {
     if (frames <= 0 || span == nullptr) return;
+    const FrameLoops& loops = activeFrameLoops();
     for (Voice& voice : voices)
-        if (voice.sample != nullptr) mixVoice(&voice, span, frames);
+        if (voice.sample != nullptr) mixVoice(loops, &voice, span, frames);
 }

@@ -41,7 +41,8 @@ const int16_t* renderNextBlock(BlockInfo* info) {
     return convertMixedBlock();
 }
 
-// mixBlock alone: the block's floats wait in the mix area for storeBlock.
+// mixBlock alone: the block's floats wait in the mix area (which holds one
+// block) for storeBlock.
 float* mixNextBlockOnly(BlockInfo* info) {
     if (!rendering) {
         return nullptr;
@@ -52,7 +53,7 @@ float* mixNextBlockOnly(BlockInfo* info) {
     if (info != nullptr) {
         *info = blockInfos[lastBlock];
     }
-    return mixArea + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
+    return mixArea;
 }
 
 // storeBlock for the block mixNextBlockOnly left.
@@ -65,12 +66,12 @@ const int16_t* convertMixedBlock() {
     return pcmRing + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
 }
 
-// The block's span of the mix area, which the conversion only reads.
+// The mix area, which holds the last block mixed; the conversion only reads it.
 const float* lastBlockMix() {
     if (!rendering || lastBlock < 0 || waiting) {
         return nullptr;
     }
-    return mixArea + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
+    return mixArea;
 }
 
 // Does nothing unless a render has begun, so a running stream is never touched.

@@ -52,10 +52,10 @@ bool allocatePcmRing() {
     return pcmRing != nullptr;
 }
 
-// Two floats per frame in a zero-filled block 256 bytes larger than needed,
-// so that the area can start at a 16-byte boundary inside it.
+// Two floats per frame of a block, in a zero-filled allocation 256 bytes
+// larger than needed, so that the area can start at a 16-byte boundary in it.
 bool allocateMixArea() {
-    size_t bytes = static_cast<size_t>(outputSizes.ringFrames) * 2 * sizeof(float) + MIX_AREA_SLACK;
+    size_t bytes = static_cast<size_t>(outputSizes.blockFrames) * 2 * sizeof(float) + MIX_AREA_SLACK;
     mixAllocation = std::calloc(bytes, 1);
     if (mixAllocation == nullptr) {
         return false;

@@ -28,7 +28,7 @@ constexpr int32_t BYTES_PER_FRAME = 4;  // 16-bit stereo
 
 extern OutputSizes outputSizes;
 extern int16_t* pcmRing;        // ringFrames stereo 16-bit frames
-extern float* mixArea;          // ringFrames stereo float frames, 16-byte aligned
+extern float* mixArea;          // blockFrames stereo float frames, 16-byte aligned
 extern BlockInfo* blockInfos;   // blockCount records
 extern int32_t fillIndex;       // the next block to fill
 extern Song* playingSong;       // null when stopped
@@ -43,11 +43,13 @@ void clearVoices();
 bool allocateBlockInfos();
 // Allocates the zero-filled PCM ring; false when memory is short.
 bool allocatePcmRing();
-// Allocates the zero-filled mix area at a 16-byte boundary; false when short.
+// Allocates the zero-filled mix area of one block at a 16-byte boundary;
+// false when memory is short.
 bool allocateMixArea();
 
 // The two halves of fillBlock: mixBlock mixes block fillIndex into the mix
-// area and records it; storeBlock converts it into the ring and advances
+// area (which holds one block: a block's floats are dead once converted, and
+// one small area stays in the cache) and records it; storeBlock converts it into the ring and advances
 // fillIndex. The refill thread keeps the device off the ring for storeBlock
 // only, so a slow mix never holds up the device.
 void mixBlock();

@@ -17,27 +17,28 @@ struct BenchSample {
     Sample sample{};
 };
 
-BenchSample* makeSample(uint8_t loopMode) {
+BenchSample* makeSample(uint8_t loopMode, uint32_t loopFrames) {
     static BenchSample samples[2];
     BenchSample& owned = samples[loopMode == LOOP_PINGPONG ? 1 : 0];
+    const uint32_t loopStart = loopFrames > 0 ? SAMPLE_FRAMES - loopFrames : 1000;
     std::mt19937 random(7);
     owned.storage.assign(SAMPLE_FRAMES + 8, 0);
     for (uint32_t i = 0; i < SAMPLE_FRAMES; ++i) owned.storage[i] = static_cast<int16_t>(random());
     owned.sample.data = owned.storage.data();
     owned.sample.length = SAMPLE_FRAMES;
-    owned.sample.loopStart = 1000;
-    owned.sample.loopLength = SAMPLE_FRAMES - 1000;
+    owned.sample.loopStart = loopStart;
+    owned.sample.loopLength = SAMPLE_FRAMES - loopStart;
     owned.sample.loopMode = loopMode;
     owned.sample.bitsPerSample = 16;
     const uint32_t loopEnd = SAMPLE_FRAMES;
-    owned.storage[loopEnd] = loopMode == LOOP_PINGPONG ? owned.storage[loopEnd - 1] : owned.storage[1000];
+    owned.storage[loopEnd] = loopMode == LOOP_PINGPONG ? owned.storage[loopEnd - 1] : owned.storage[loopStart];
     return &owned;
 }
 
 }  // namespace
 
-void setUpVoices(int voiceCount, uint8_t loopMode) {
-    Sample* sample = &makeSample(loopMode)->sample;
+void setUpVoices(int voiceCount, uint8_t loopMode, uint32_t loopFrames, bool silent) {
+    Sample* sample = &makeSample(loopMode, loopFrames)->sample;
     for (int i = 0; i < VOICE_COUNT; ++i) {
         Voice& voice = voices[i];
         voice = Voice{};
@@ -46,12 +47,12 @@ void setUpVoices(int voiceCount, uint8_t loopMode) {
         if (i >= voiceCount) continue;
         const uint32_t hertz = 11025 + 1733u * static_cast<uint32_t>(i);  // 0.25 .. 2.7 frames per frame
         voice.sample = sample;
-        voice.positionWhole = static_cast<int32_t>(1000 + 271 * i);
+        voice.positionWhole = static_cast<int32_t>(sample->loopStart + 271 * i % sample->loopLength);
         voice.stepWhole = hertz / 44100;
         voice.stepFraction = static_cast<uint32_t>((uint64_t{hertz % 44100} << 32) / 44100);
         voice.direction = 1;
-        voice.leftLevel = voice.latchedLeft = 20 + i;
-        voice.rightLevel = voice.latchedRight = 90 - i;
+        voice.leftLevel = voice.latchedLeft = silent ? 0 : 20 + i;
+        voice.rightLevel = voice.latchedRight = silent ? 0 : 90 - i;
         voice.currentLeft = voice.leftLevel * 256;
         voice.currentRight = voice.rightLevel * 256;
     }

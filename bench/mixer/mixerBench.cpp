@@ -1,49 +1,107 @@
-// mixVoices throughput, reported as nanoseconds per voice-frame (one voice
-// adding one output frame): 64 looping voices forward and ping-pong, steady or
-// ramping on every frame, and 4 voices.
+// mixVoices throughput on every instruction set this machine runs, reported
+// as time per voice-frame (one voice adding one output frame) and as an
+// estimate of core cycles per voice-frame: 64 looping voices forward and
+// ping-pong, steady or ramping on every frame; 4 voices; 64 voices on loops of
+// 16 frames (a span ends every few frames: the per-span cost); and 64 silent
+// voices (spans that only move the position).
+//
+//   taskset -c 3 build/bench/mixer/mixerBench --benchmark_repetitions=9
+//       --benchmark_report_aggregates_only=true
+//
+// Repeated runs report their median and, as "min", their fastest.
+//
+// The cycle estimate multiplies the time by the core's clock, measured once
+// at the start with a chain of dependent additions (one cycle each); it is an
+// estimate where no cycle counter can be read.
 #include "audio/mixer.h"
+#include "audio/mixerIsa.h"
 #include "benchVoices.h"
 #include "song/song.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Mixes calls of `frames` frames; with ramps, every call moves every target
-// so that each frame lies in a ramp.
-void mixBenchmark(benchmark::State& state, int voiceCount, uint8_t loopMode, bool ramps) {
+// Cycles per second of the core the benchmark runs on.
+double clockHertz() {
+    constexpr int64_t ROUNDS = 100'000'000;
+    uint64_t value = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < ROUNDS; ++i)
+        asm volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(value));
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    return 4.0 * ROUNDS / seconds.count();
+}
+
+double coreHertz = 0.0;
+
+struct Workload {
+    const char* name;
+    int voices;
+    uint8_t loopMode;
+    bool ramps;          // every call moves every target, so each frame lies in a ramp
+    uint32_t loopFrames; // 0: a long loop
+    bool silent;
+};
+
+// Mixes calls of 882 frames (rampLength frames with ramps) on isa.
+void mixBenchmark(benchmark::State& state, MixerIsa isa, Workload work) {
+    setMixerIsa(isa);
     setMixerRate(44100);
-    mixbench::setUpVoices(voiceCount, loopMode);
-    const int32_t frames = ramps ? rampLength : 882;
+    mixbench::setUpVoices(work.voices, work.loopMode, work.loopFrames, work.silent);
+    const int32_t frames = work.ramps ? rampLength : 882;
     std::vector<float> span(2 * static_cast<size_t>(frames));
     int32_t flip = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (ramps) mixbench::moveTargets(voiceCount, flip ^= 1);
+        if (work.ramps) mixbench::moveTargets(work.voices, flip ^= 1);
         mixVoices(span.data(), frames);
         benchmark::DoNotOptimize(span.data());
         benchmark::ClobberMemory();
     }
-    // Inverted rate: time per voice-frame (printed in seconds with an SI prefix).
-    state.counters["per-voice-frame"] = benchmark::Counter(
-        static_cast<double>(voiceCount) * frames,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    // Time per voice-frame as an inverted rate (printed in seconds with an SI
+    // prefix), and the cycles of the measured clock that this time holds.
+    const double voiceFrames = static_cast<double>(work.voices) * frames;
+    state.counters["per-voice-frame"] =
+        benchmark::Counter(voiceFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double mixed = voiceFrames * static_cast<double>(state.iterations());
+    state.counters["cycles-per-voice-frame"] = mixed > 0 ? elapsed.count() * coreHertz / mixed : 0.0;
 }
-
-void BM_Forward64(benchmark::State& state) { mixBenchmark(state, 64, LOOP_FORWARD, false); }
-void BM_PingPong64(benchmark::State& state) { mixBenchmark(state, 64, LOOP_PINGPONG, false); }
-void BM_Forward64Ramped(benchmark::State& state) { mixBenchmark(state, 64, LOOP_FORWARD, true); }
-void BM_PingPong64Ramped(benchmark::State& state) { mixBenchmark(state, 64, LOOP_PINGPONG, true); }
-void BM_Forward4(benchmark::State& state) { mixBenchmark(state, 4, LOOP_FORWARD, false); }
-
-BENCHMARK(BM_Forward64);
-BENCHMARK(BM_PingPong64);
-BENCHMARK(BM_Forward64Ramped);
-BENCHMARK(BM_PingPong64Ramped);
-BENCHMARK(BM_Forward4);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    coreHertz = clockHertz();
+    benchmark::AddCustomContext("core clock (dependent additions)", std::to_string(coreHertz / 1e9) + " GHz");
+    const Workload workloads[] = {
+        {"Forward64", 64, LOOP_FORWARD, false, 0, false},
+        {"PingPong64", 64, LOOP_PINGPONG, false, 0, false},
+        {"Forward64Ramped", 64, LOOP_FORWARD, true, 0, false},
+        {"PingPong64Ramped", 64, LOOP_PINGPONG, true, 0, false},
+        {"Forward4", 4, LOOP_FORWARD, false, 0, false},
+        {"ShortLoops64", 64, LOOP_FORWARD, false, 16, false},
+        {"Silent64", 64, LOOP_FORWARD, false, 0, true},
+    };
+    for (MixerIsa isa : ALL_MIXER_ISAS) {
+        if (!mixerIsaAvailable(isa)) continue;
+        for (const Workload& work : workloads)
+            benchmark::RegisterBenchmark((std::string(work.name) + "/" + mixerIsaName(isa)).c_str(), mixBenchmark,
+                                         isa, work)
+                // With repetitions, the fastest one too: on a shared machine
+                // the least disturbed run.
+                ->ComputeStatistics("min", [](const std::vector<double>& values) {
+                    return *std::min_element(values.begin(), values.end());
+                });
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

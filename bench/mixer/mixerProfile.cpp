@@ -1,5 +1,7 @@
 // A fixed mixing workload for instruction counting (for instance under
-// valgrind --tool=callgrind): mixerProfile forward|pingpong|ramped [calls].
+// valgrind --tool=callgrind): mixerProfile forward|pingpong|ramped|short|silent
+// [calls]; short mixes 16-frame loops (a span ends every few frames), silent
+// voices at level 0. ZYM_MIXER_ISA picks the instruction set.
 #include "audio/mixer.h"
 #include "benchVoices.h"
 #include "song/song.h"
@@ -13,8 +15,9 @@ int main(int argc, char** argv) {
     const int calls = argc > 2 ? std::atoi(argv[2]) : 200;
     const bool ramped = std::strcmp(workload, "ramped") == 0;
     const uint8_t loopMode = std::strcmp(workload, "pingpong") == 0 ? LOOP_PINGPONG : LOOP_FORWARD;
+    const uint32_t loopFrames = std::strcmp(workload, "short") == 0 ? 16 : 0;
     setMixerRate(44100);
-    mixbench::setUpVoices(64, loopMode);
+    mixbench::setUpVoices(64, loopMode, loopFrames, std::strcmp(workload, "silent") == 0);
     const int32_t frames = ramped ? rampLength : 882;
     std::vector<float> span(2 * static_cast<size_t>(frames));
     for (int call = 0; call < calls; ++call) {

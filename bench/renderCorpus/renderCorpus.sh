@@ -1,26 +1,56 @@
 #!/usr/bin/env bash
-# Renders every module of the XM corpus with xmrender to a null output and
-# prints, per module, the length of the audio, the wall time and the speed as
-# times real time, then the totals.
+# Whole-song render speed of xmrender against the XM players a user would pick
+# instead (xmp and openmpt123, each timed when installed), side by side in one
+# run: every module of a folder is rendered by each program with the same
+# settings (44,100 Hz, 16-bit stereo, linear interpolation, the whole song
+# once, written to a WAV file), and a table gives the wall times, the ratio of
+# xmrender's time to the faster peer's, and the median and worst ratios.
 #
-#   bench/renderCorpus/renderCorpus.sh [XMRENDER [CORPUS_DIR]]
+#   bench/renderCorpus/renderCorpus.sh [--runs N] [--cpu N|--no-pin] [--xmrender PATH]
+#                                      [--baseline PATH] [CORPUS_DIR]
 #   cmake --build --preset default --target render-corpus
 #
-# XMRENDER defaults to build/tools/xmrender/xmrender, CORPUS_DIR to the
-# xm-corpus folder beside the source tree. Each module is rendered as xmrender
-# renders it by default (one pass, at most 30 minutes), as a WAV stream whose
-# bytes are counted and dropped.
+# --runs N       renders each module N times with each program (default 5) and
+#                keeps the median wall time; the programs take turns, so a
+#                passing load falls on all of them alike.
+# --cpu N        pins every render to core N (default 3); --no-pin leaves the
+#                scheduler free.
+# --xmrender     the xmrender to time (default build/tools/xmrender/xmrender).
+# --baseline     another xmrender (an older build, say) timed alongside in the
+#                column "baseline" with its own ratio; it is no peer.
+# CORPUS_DIR     defaults to the xm-corpus folder beside the source tree.
+#
+# The files are written to a scratch folder (removed at the end) on the same
+# file system for every program. Exit status 1 when a render failed.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-xmrender="${1:-$root/build/tools/xmrender/xmrender}"
-corpus="${2:-$root/../shared/xm-corpus}"
+xmrender="$root/build/tools/xmrender/xmrender"
+baseline=""
+corpus="$root/../shared/xm-corpus"
+runs=5
+cpu=3
 
-if [[ ! -x "$xmrender" ]]; then
-    echo "renderCorpus: no xmrender at $xmrender (build it first)" >&2
-    exit 2
-fi
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --runs) runs="$2"; shift 2 ;;
+        --cpu) cpu="$2"; shift 2 ;;
+        --no-pin) cpu=""; shift ;;
+        --xmrender) xmrender="$2"; shift 2 ;;
+        --baseline) baseline="$2"; shift 2 ;;
+        -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -*) echo "renderCorpus: unknown option $1 (see --help)" >&2; exit 2 ;;
+        *) corpus="$1"; shift ;;
+    esac
+done
+
+for program in "$xmrender" ${baseline:+"$baseline"}; do
+    if [[ ! -x "$program" ]]; then
+        echo "renderCorpus: no xmrender at $program (build it first)" >&2
+        exit 2
+    fi
+done
 shopt -s nullglob nocaseglob
 modules=("$corpus"/*.xm)
 if [[ ${#modules[@]} -eq 0 ]]; then
@@ -28,27 +58,124 @@ if [[ ${#modules[@]} -eq 0 ]]; then
     exit 0
 fi
 
-bytesPerSecond=176400   # 44,100 frames of 16-bit stereo
-headerBytes=44
-totalAudio=0
-totalWall=0
-failures=0
-printf '%-52s %10s %9s %10s\n' "module" "audio s" "wall s" "x realtime"
-for module in "${modules[@]}"; do
-    start=$(date +%s%N)
-    if bytes=$("$xmrender" "$module" - --quiet | wc -c); then
-        end=$(date +%s%N)
-        audio=$(awk -v b="$bytes" -v h="$headerBytes" -v r="$bytesPerSecond" 'BEGIN { printf "%.2f", (b - h) / r }')
-        wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e9 }')
-        speed=$(awk -v a="$audio" -v w="$wall" 'BEGIN { printf "%.1f", (w > 0 ? a / w : 0) }')
-        printf '%-52s %10s %9s %10s\n' "$(basename "$module")" "$audio" "$wall" "$speed"
-        totalAudio=$(awk -v t="$totalAudio" -v a="$audio" 'BEGIN { printf "%.2f", t + a }')
-        totalWall=$(awk -v t="$totalWall" -v w="$wall" 'BEGIN { printf "%.3f", t + w }')
-    else
-        printf '%-52s %10s\n' "$(basename "$module")" "FAILED"
-        failures=$((failures + 1))
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/renderCorpus.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+pin=()
+if [[ -n "$cpu" ]] && command -v taskset > /dev/null; then pin=(taskset -c "$cpu"); fi
+
+# The programs timed: xmrender, the baseline when given, then the peers.
+programs=(xmrender)
+[[ -n "$baseline" ]] && programs+=(baseline)
+peers=()
+command -v xmp > /dev/null && peers+=(xmp)
+command -v openmpt123 > /dev/null && peers+=(openmpt123)
+programs+=(${peers[@]+"${peers[@]}"})
+
+# How program $1 renders module $2 to file $3 with the shared settings.
+runProgram() {
+    case "$1" in
+        xmrender) "${pin[@]}" "$xmrender" "$2" "$3" --quiet ;;
+        baseline) "${pin[@]}" "$baseline" "$2" "$3" --quiet ;;
+        xmp) "${pin[@]}" xmp --norc --nocmd --quiet -f 44100 -b 16 -i linear -o "$3" "$2" ;;
+        openmpt123) "${pin[@]}" openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float \
+                        --filter 2 --dither 0 --force --output "$3" "$2" ;;
+    esac
+}
+
+# Wall seconds of one render of module $2 by program $1, or "failed".
+timeRender() {
+    local out="$scratch/$1.wav" start end
+    start=$EPOCHREALTIME
+    if ! runProgram "$1" "$2" "$out" > /dev/null 2>&1; then
+        echo failed
+        return
     fi
+    end=$EPOCHREALTIME
+    rm -f "$out"
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
+}
+
+# The median of the numbers given, "failed" if any is.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '/failed/ { bad = 1 } { v[NR] = $1 }
+        END { if (bad) print "failed"; else if (NR % 2) print v[(NR + 1) / 2];
+              else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Median, smallest and largest of the numbers given, as "m s l".
+spread() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
+}
+
+# Seconds of audio in xmrender's WAV rendering of a module.
+audioSeconds() {
+    "$xmrender" "$1" "$scratch/length.wav" --quiet 2> /dev/null || { echo 0; return; }
+    stat -c %s "$scratch/length.wav" | awk '{ printf "%.1f", ($1 - 44) / 176400 }'
+    rm -f "$scratch/length.wav"
+}
+
+header=$(printf '%-44s %7s' "module" "audio s")
+for program in "${programs[@]}"; do header+=$(printf ' %11s' "$program s"); done
+header+=$(printf ' %8s' "ratio")
+[[ -n "$baseline" ]] && header+=$(printf ' %9s' "baseline")
+echo "$header"
+ratios=()
+baselineRatios=()
+declare -A totals=()
+for program in "${programs[@]}"; do totals[$program]=0; done
+totalAudio=0
+failures=0
+for module in "${modules[@]}"; do
+    declare -A samples=() walls=()
+    for program in "${programs[@]}"; do samples[$program]=""; done
+    for ((run = 0; run < runs; run++)); do
+        # Take turns: each run starts with a different program.
+        for ((k = 0; k < ${#programs[@]}; k++)); do
+            program=${programs[$(((run + k) % ${#programs[@]}))]}
+            samples[$program]+=" $(timeRender "$program" "$module")"
+        done
+    done
+    audio=$(audioSeconds "$module")
+    totalAudio=$(awk -v t="$totalAudio" -v a="$audio" 'BEGIN { print t + a }')
+    line=$(printf '%-44s %7s' "$(basename "$module")" "$audio")
+    best=""
+    for program in "${programs[@]}"; do
+        # shellcheck disable=SC2086
+        walls[$program]=$(median ${samples[$program]})
+        line+=$(printf ' %11s' "${walls[$program]}")
+        [[ "${walls[$program]}" == failed ]] && { failures=$((failures + 1)); continue; }
+        totals[$program]=$(awk -v t="${totals[$program]}" -v w="${walls[$program]}" 'BEGIN { print t + w }')
+        [[ " ${peers[*]-} " == *" $program "* ]] || continue
+        if [[ -z "$best" ]] || awk -v a="${walls[$program]}" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=${walls[$program]}
+        fi
+    done
+    for program in xmrender ${baseline:+baseline}; do
+        ratio="-"
+        if [[ -n "$best" && "${walls[$program]}" != failed ]]; then
+            ratio=$(awk -v a="${walls[$program]}" -v b="$best" 'BEGIN { printf "%.3f", a / b }')
+            if [[ $program == xmrender ]]; then ratios+=("$ratio"); else baselineRatios+=("$ratio"); fi
+        fi
+        line+=$(printf ' %8s' "$ratio")
+    done
+    unset samples walls
+    echo "$line"
 done
-totalSpeed=$(awk -v a="$totalAudio" -v w="$totalWall" 'BEGIN { printf "%.1f", (w > 0 ? a / w : 0) }')
-printf '%-52s %10s %9s %10s\n' "total (${#modules[@]} modules, $(nproc) cores)" "$totalAudio" "$totalWall" "$totalSpeed"
+
+echo
+echo "modules: ${#modules[@]}; runs per program and module: $runs (median kept);" \
+     "pinned to: ${cpu:-no core}; $(nproc) cores"
+for program in "${programs[@]}"; do
+    awk -v p="$program" -v a="$totalAudio" -v w="${totals[$program]}" \
+        'BEGIN { printf "%-11s %.1f s of audio in %.2f s, %.0f x real time\n", p ":", a, w, (w > 0 ? a / w : 0) }'
+done
+if [[ ${#ratios[@]} -gt 0 ]]; then
+    read -r m s l < <(spread "${ratios[@]}")
+    echo "ratio of xmrender to the faster peer: median $m, best $s, worst $l"
+fi
+if [[ ${#baselineRatios[@]} -gt 0 ]]; then
+    read -r m s l < <(spread "${baselineRatios[@]}")
+    echo "ratio of the baseline to the faster peer: median $m, best $s, worst $l"
+fi
 [[ $failures -eq 0 ]]

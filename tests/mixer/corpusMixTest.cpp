@@ -1,8 +1,10 @@
 // Real modules played through the sequencer: at every stretch between two
-// ticks the optimised mixer and the plain reference mixer produce the same
-// floats and leave the voices in the same state.
+// ticks the optimised mixer, on every instruction set the machine runs, and
+// the plain reference mixer produce the same floats and leave the voices in
+// the same state.
 #include "audio/mixRate.h"
 #include "audio/mixer.h"
+#include "audio/mixerIsa.h"
 #include "audio/voice.h"
 #include "engine/channel.h"
 #include "mixerFixture.h"
@@ -63,17 +65,22 @@ TEST(CorpusMix, RealSongsMixBitForBitLikeTheReference) {
     if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
     mixRate = 44100;
     setMixerRate(44100);
-    for (const fs::path& path : modules) {
-        SCOPED_TRACE(path.filename().string());
-        ASSERT_TRUE(installFileSource(path.c_str()));
-        Song* song = createSong();
-        ASSERT_NE(song, nullptr);
-        mixtest::clearVoices();
-        startPlayback(song);
-        const bool same = playAndCompare(song, 3 * 44100);
-        freeSong(song);
-        if (!same) break;
+    const MixerIsa chosen = activeMixerIsa();
+    for (MixerIsa isa : ALL_MIXER_ISAS) {
+        if (!setMixerIsa(isa)) continue;
+        for (const fs::path& path : modules) {
+            SCOPED_TRACE(path.filename().string() + " on " + mixerIsaName(isa));
+            ASSERT_TRUE(installFileSource(path.c_str()));
+            Song* song = createSong();
+            ASSERT_NE(song, nullptr);
+            mixtest::clearVoices();
+            startPlayback(song);
+            const bool same = playAndCompare(song, 3 * 44100);
+            freeSong(song);
+            if (!same) break;
+        }
     }
+    setMixerIsa(chosen);
 }
 
 }  // namespace

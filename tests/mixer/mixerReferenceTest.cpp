@@ -1,7 +1,9 @@
-// The optimised mixer against the plain reference mixer over randomised voice
-// set-ups (bit for bit), and the play position over many seconds against the
-// exact 64-bit arithmetic of loops and reflections.
+// The optimised mixer, on every instruction set the machine runs, against the
+// plain reference mixer over randomised voice set-ups (bit for bit), and the
+// play position over many seconds against the exact 64-bit arithmetic of
+// loops and reflections.
 #include "audio/mixer.h"
+#include "audio/mixerIsa.h"
 #include "audio/voice.h"
 #include "mixerFixture.h"
 #include "referenceMixer.h"
@@ -78,7 +80,13 @@ int32_t randomFrames(Random& random) {
     }
 }
 
-void runScenario(uint64_t seed, int32_t rate) {
+// Levels of 0 on both sides, where the mixer only moves the position.
+void silence(Voice* voice) { voice->leftLevel = voice->rightLevel = 0; }
+
+// One set-up mixed over 12 calls by both mixers. With silent, a voice's
+// targets are often 0 on both sides, before the first call (as a faded voice
+// that plays on) or between calls (ramping to silence, and back out of it).
+void runScenario(uint64_t seed, int32_t rate, bool silent = false) {
     Random random(seed);
     setMixerRate(rate);
     clearVoices();
@@ -89,6 +97,11 @@ void runScenario(uint64_t seed, int32_t rate) {
         const int slot = static_cast<int>(below(random, VOICE_COUNT));
         voices[slot] = randomVoice(random, &samples.back()->sample);
         voices[slot].slot = slot;
+        if (silent && below(random, 3) != 0) {
+            silence(&voices[slot]);
+            if (below(random, 2)) voices[slot].latchedLeft = voices[slot].latchedRight = 0;
+            if (below(random, 2)) voices[slot].currentLeft = voices[slot].currentRight = 0;
+        }
     }
     Voice expected[VOICE_COUNT];
     std::copy(voices, voices + VOICE_COUNT, expected);
@@ -111,17 +124,34 @@ void runScenario(uint64_t seed, int32_t rate) {
             if (voices[slot].sample == nullptr || below(random, 3) != 0) continue;
             voices[slot].leftLevel = expected[slot].leftLevel = static_cast<int32_t>(below(random, 128));
             voices[slot].rightLevel = expected[slot].rightLevel = static_cast<int32_t>(below(random, 128));
+            if (silent && below(random, 2)) {
+                silence(&voices[slot]);
+                silence(&expected[slot]);
+            }
         }
     }
 }
 
-TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) {
-    for (uint64_t seed = 1; seed <= 400; ++seed) {
-        runScenario(seed, seed % 4 == 0 ? 48000 : 44100);
-        if (testing::Test::HasFailure()) break;
+// Runs every scenario of the seeds on each instruction set the machine runs.
+void runOnEveryPath(uint64_t seeds, bool silent) {
+    const MixerIsa chosen = activeMixerIsa();
+    for (MixerIsa isa : ALL_MIXER_ISAS) {
+        if (!setMixerIsa(isa)) continue;
+        SCOPED_TRACE(mixerIsaName(isa));
+        for (uint64_t seed = 1; seed <= seeds; ++seed) {
+            runScenario(seed, seed % 4 == 0 ? 48000 : 44100, silent);
+            if (testing::Test::HasFailure()) break;
+        }
     }
+    setMixerIsa(chosen);
     setMixerRate(44100);
 }
+
+TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) { runOnEveryPath(400, false); }
+
+// Silent spans are not mixed; positions, loop wraps, reflections, voice ends
+// and the ramps into and out of silence must still come out as mixing gives.
+TEST(MixerAgainstReference, SilentVoicesMoveAsMixedOnesDo) { runOnEveryPath(400, true); }
 
 // Exact position of a forward loop after n frames from p0 inside the loop.
 uint64_t exactForward(uint64_t p0, uint64_t step, uint64_t n, uint64_t start, uint64_t length) {
@@ -170,13 +200,15 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
     setMixerRate(44100);
     const int32_t blocks[] = {882, 881, 883, 1, 3445};
     for (const Case& c : cases) {
-        for (uint8_t mode : {LOOP_FORWARD, LOOP_PINGPONG}) {
+        // Level 0: a silent voice is only moved, never mixed, and must move alike.
+        for (const auto& [mode, level] : {std::pair{LOOP_FORWARD, 64}, {LOOP_PINGPONG, 64}, {LOOP_FORWARD, 0},
+                                         {LOOP_PINGPONG, 0}}) {
             SCOPED_TRACE(testing::Message() << "loop " << c.loopStart << "+" << c.loopLength
-                                            << " mode " << int{mode});
+                                            << " mode " << int{mode} << " level " << level);
             auto sample = makeSample(std::vector<int16_t>(c.loopStart + c.loopLength, 1), mode,
                                      c.loopStart, c.loopLength);
             clearVoices();
-            voices[0] = settledVoice(&sample->sample, c.start, c.step, 64, 64);
+            voices[0] = settledVoice(&sample->sample, c.start, c.step, level, level);
             const uint64_t start = uint64_t{c.loopStart} << 32;
             const uint64_t length = uint64_t{c.loopLength} << 32;
             std::vector<float> span(2 * 3445);

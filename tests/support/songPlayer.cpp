@@ -45,9 +45,8 @@ std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
     const int64_t floats = 2 * static_cast<int64_t>(outputSizes.blockFrames);
     std::string fault;
     for (int32_t b = 0; b < blocks && fault.empty(); ++b) {
-        const int32_t block = fillIndex;
         renderNextBlock(nullptr);
-        const float* span = mixArea + block * floats;
+        const float* span = mixArea;
         const int64_t bad = firstNonFinite(span, floats);
         if (bad >= 0) {
             fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
@@ -165,6 +166,21 @@ TEST_F(RenderErrors, DamagedModulesRenderOrAreRefused) {
             EXPECT_TRUE(oneLine(run.err)) << run.err;
         }
     }
+}
+
+// A mixer instruction set forced through ZYM_MIXER_ISA that cannot be used
+// stops the render with one line, rather than rendering on another set.
+TEST_F(RenderErrors, AnUnusableMixerInstructionSetIsAWrongCommandLine) {
+    const char* before = std::getenv("ZYM_MIXER_ISA");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("ZYM_MIXER_ISA", "neon", 1);
+    ToolRun run = runTool(XMRENDER, resolve({"@song.xm", "@out.wav"}));
+    if (before != nullptr) setenv("ZYM_MIXER_ISA", saved.c_str(), 1);
+    else unsetenv("ZYM_MIXER_ISA");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_TRUE(oneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("ZYM_MIXER_ISA: 'neon' is not a mixer instruction set"), std::string::npos) << run.err;
+    EXPECT_FALSE(fileExists(scratch.file("out.wav")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/mixerIsa.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/xmplay/keyboard.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     PlayOptions options;
     int status = parseOptions(argc, argv, &options);
     if (status >= 0) return status;
+    // A mixer instruction set forced through the environment that cannot be used.
+    if (const char* problem = mixerIsaRequestError()) return fail(EXIT_USAGE, "", problem);
     showKeys(options.loop);
     enterKeyMode();
     status = playAll(options);

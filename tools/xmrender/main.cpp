@@ -2,6 +2,7 @@
 // output), or prints their figures with --info.
 #include <unistd.h>
 
+#include "audio/mixerIsa.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/xmrender/renderFile.h"
 #include "tools/xmrender/renderJobs.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     int status = parseRenderOptions(argc, argv, &options);
     if (status >= 0) return status;
     if (options.info) return describeAll(options);
+    // A mixer instruction set forced through the environment that cannot be used.
+    if (const char* problem = mixerIsaRequestError()) return renderFailure(EXIT_USAGE, "", problem);
     handleStopSignals();
     if (!options.outputDir.empty()) return renderIntoFolder(options);
     if (options.output == "-" && isatty(STDOUT_FILENO) == 1) {

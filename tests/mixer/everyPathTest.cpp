@@ -1,0 +1,82 @@
+// Every module of the corpus rendered whole (one pass, as xmrender renders
+// it) through the block filler on every instruction set this machine runs:
+// each gives the same 16-bit output, block for block. One test per module.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/mixerIsa.h"
+#include "audio/offlineRender.h"
+#include "audio/passTracker.h"
+#include "tests/support/moduleFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longer songs are cut here, so that one test stays short on the slow builds.
+constexpr int64_t MAX_FRAMES = int64_t{6} * 60 * 44100;
+
+// The corpus modules, or one empty path that makes each test skip.
+std::vector<fs::path> corpusOrAbsent() {
+    std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
+    if (modules.empty()) modules.push_back(fs::path());
+    return modules;
+}
+
+// FNV-1a over the bytes of one block.
+uint64_t blockHash(const int16_t* values, size_t count) {
+    uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+    for (size_t i = 0; i < count * sizeof(int16_t); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+// The hashes of the blocks of one pass of the song, rendered on isa.
+std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa) {
+    EXPECT_TRUE(setMixerIsa(isa));
+    PassTracker tracker;
+    trackPasses(song, &tracker, PlayPlan{});
+    const int64_t frames = measureSongFrames(song, &tracker, MAX_FRAMES);
+    std::vector<uint64_t> hashes;
+    if (!beginOfflineRender(song)) {
+        ADD_FAILURE() << "the offline render did not begin";
+        return hashes;
+    }
+    const size_t values = 2 * static_cast<size_t>(outputSizes.blockFrames);
+    for (int64_t done = 0; done < frames; done += outputSizes.blockFrames)
+        hashes.push_back(blockHash(renderNextBlock(nullptr), values));
+    endOfflineRender();
+    stopTrackingPasses(song, &tracker);
+    return hashes;
+}
+
+class EveryMixerPath : public testing::TestWithParam<fs::path> {};
+
+TEST_P(EveryMixerPath, RendersTheCorpusToTheSameBytes) {
+    if (GetParam().empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    const std::vector<uint8_t> bytes = fileBytes(GetParam());
+    LoadedSong song(loadBytes(bytes));
+    ASSERT_NE(song, nullptr);
+    const MixerIsa chosen = activeMixerIsa();
+    std::vector<uint64_t> expected = renderedBlocks(song.get(), MixerIsa::SCALAR);
+    ASSERT_FALSE(expected.empty());
+    for (MixerIsa isa : ALL_MIXER_ISAS) {
+        if (isa == MixerIsa::SCALAR || !mixerIsaAvailable(isa)) continue;
+        const std::vector<uint64_t> actual = renderedBlocks(song.get(), isa);
+        ASSERT_EQ(actual.size(), expected.size()) << mixerIsaName(isa);
+        for (size_t block = 0; block < expected.size(); ++block)
+            ASSERT_EQ(actual[block], expected[block])
+                << mixerIsaName(isa) << " differs from scalar in block " << block;
+    }
+    setMixerIsa(chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, EveryMixerPath, testing::ValuesIn(corpusOrAbsent()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                             return info.param.empty() ? std::string("absent") : testNameOf(info.param);
+                         });
+
+}  // namespace
