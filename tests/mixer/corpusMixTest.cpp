@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/moduleFiles.h"
+#include "tests/support/corpus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,8 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> corpusModules() { return moduleFilesIn(ZYM_XM_CORPUS); }
 
 // Plays the song for `frames` output frames, mixing each stretch with both
 // mixers; false (with a test failure) at the first difference.
@@ -59,11 +57,11 @@ bool playAndCompare(Song* song, int32_t frames) {
 }
 
 TEST(CorpusMix, RealSongsMixBitForBitLikeTheReference) {
-    const std::vector<fs::path> modules = corpusModules();
-    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
     mixRate = 44100;
     setMixerRate(44100);
-    for (const fs::path& path : modules) {
+    for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
         ASSERT_TRUE(installFileSource(path.c_str()));
         Song* song = createSong();
