@@ -48,7 +48,8 @@ function(zym_add_tests program)
     if(arg_AT_RUN_TIME)
         zym_list_tests_at_run_time(${program} "${properties}")
     else()
-        gtest_discover_tests(${program} PROPERTIES ${properties})
+        # Listing is quick, but a loaded machine must not fail the build by chance.
+        gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
     endif()
 endfunction()
 

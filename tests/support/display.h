@@ -25,5 +25,5 @@ std::string displayName();
         const TestDisplay zymDisplay = testDisplay();                                                  \
         if (zymDisplay == TestDisplay::Unset) GTEST_SKIP() << "needs an X display (DISPLAY is unset)"; \
         if (zymDisplay != TestDisplay::Usable)                                                         \
-            FAIL() << "DISPLAY=" << displayName() << " is set but that X display does not open";        \
+            FAIL() << "DISPLAY=" << displayName() << " is set but that X display does not open";       \
     } while (false)
