@@ -27,6 +27,26 @@ endif()
 
 set(ZYM_LIST_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/listTestsAtRunTime.cmake)
 
+# Options for the test programs' own sources only; the code under test (the
+# replayer, the intro, the tools and the test support libraries) keeps the
+# build's options. The presets compile the test bodies without optimisation,
+# in a half (g++) to a third (clang, with line tables only) of the time: their
+# results do not depend on it, and the sanitizers check unoptimised code as
+# closely as optimised code.
+set(ZYM_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options for the sources of the test programs")
+
+# <gtest/gtest.h> precompiled once for every test program: reading it is a
+# large part of the work of compiling a test source, and it is the first
+# header of every one of them.
+if(NOT TARGET zym_gtest_header)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/gtestHeader.cpp)
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled GoogleTest header.\n")
+    add_library(zym_gtest_header OBJECT ${stub})
+    target_link_libraries(zym_gtest_header PRIVATE GTest::gtest)
+    target_compile_options(zym_gtest_header PRIVATE ${ZYM_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(zym_gtest_header PRIVATE <gtest/gtest.h>)
+endif()
+
 # What GoogleTest prints when its filter matched no test at all.
 set(ZYM_NOTHING_RAN_PATTERN "0 tests from 0 test suites ran")
 
@@ -42,6 +62,11 @@ function(zym_add_tests program)
     if(arg_ENVIRONMENT)
         list(APPEND properties ENVIRONMENT ${arg_ENVIRONMENT})
     endif()
+    target_compile_options(${program} PRIVATE ${ZYM_TEST_COMPILE_OPTIONS})
+    # g++ reads the header itself for sources compiled with other macros (as
+    # SDL's _REENTRANT); that is no fault.
+    target_compile_options(${program} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-invalid-pch>)
+    target_precompile_headers(${program} REUSE_FROM zym_gtest_header)
     if("thread" IN_LIST arg_LABELS)
         add_dependencies(zym_thread_tests ${program})
     endif()
