@@ -8,18 +8,16 @@
 
 namespace {
 
-// Tries to open the display a few times over about a second: a server that
-// is busy accepting other clients must not fail a test by chance, while one
-// that is not there fails it within the second.
-bool displayOpens(const std::string& name) {
+// Opens the display, trying a few times over about a second. An X server
+// that lost its last client resets and refuses connections for a moment:
+// that must not fail a test by chance, while a display that is not there
+// fails it within the second.
+Display* openWithRetries(const std::string& name) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        if (Display* display = XOpenDisplay(name.c_str())) {
-            XCloseDisplay(display);
-            return true;
-        }
+        if (Display* display = XOpenDisplay(name.c_str())) return display;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -30,10 +28,14 @@ std::string displayName() {
 }
 
 TestDisplay testDisplay() {
+    // The connection stays open until the process ends, so that the server
+    // does not reset between the connections the test itself makes.
+    static Display* held = nullptr;
     static const TestDisplay answer = [] {
         const std::string name = displayName();
         if (name.empty()) return TestDisplay::Unset;
-        return displayOpens(name) ? TestDisplay::Usable : TestDisplay::Unusable;
+        held = openWithRetries(name);
+        return held != nullptr ? TestDisplay::Usable : TestDisplay::Unusable;
     }();
     return answer;
 }
