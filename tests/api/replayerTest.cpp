@@ -22,6 +22,7 @@
 #include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
+#include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 #include "tools/xmWriter/xmWriter.h"
 #include "zym/replayer.h"
@@ -371,12 +372,12 @@ TEST(Replayer, HoldsOneSongPerProcessAndRefusesOrdersOutsideIt) {
 // offline renderer's, and the position at a block's last frame is the one
 // the block filler records for that block.
 TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
-    const std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
-    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
     constexpr int blocks = 500;  // ten seconds
     constexpr int64_t blockFrames = 884;
     int rendered = 0;
-    for (const fs::path& path : modules) {
+    for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
         const std::vector<uint8_t> bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty()) << "a corpus file that cannot be read";

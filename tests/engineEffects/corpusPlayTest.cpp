@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 
 #include <algorithm>
@@ -37,8 +38,6 @@ struct Position {
     int32_t order;
     int32_t row;
 };
-
-std::vector<fs::path> corpusModules() { return moduleFilesIn(ZYM_XM_CORPUS); }
 
 int32_t rowCountAt(const Song* song, int32_t order) {
     return song->patterns[song->orderTable[order]].rowCount;
@@ -121,9 +120,9 @@ PlayThrough playUntilWrap(Song* song) {
 }
 
 TEST(CorpusPlay, EveryModulePlaysItsOrderListUntilItWraps) {
-    const std::vector<fs::path> modules = corpusModules();
-    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
-    for (const fs::path& path : modules) {
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
+    for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
         ASSERT_TRUE(installFileSource(path.c_str()));
         LoadedSong song(createSong());

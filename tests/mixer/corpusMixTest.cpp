@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/moduleFiles.h"
+#include "tests/support/corpus.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,8 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> corpusModules() { return moduleFilesIn(ZYM_XM_CORPUS); }
 
 // Plays the song for `frames` output frames, mixing each stretch with both
 // mixers; false (with a test failure) at the first difference.
@@ -61,14 +59,14 @@ bool playAndCompare(Song* song, int32_t frames) {
 }
 
 TEST(CorpusMix, RealSongsMixBitForBitLikeTheReference) {
-    const std::vector<fs::path> modules = corpusModules();
-    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
     mixRate = 44100;
     setMixerRate(44100);
     const MixerIsa chosen = activeMixerIsa();
     for (MixerIsa isa : ALL_MIXER_ISAS) {
         if (!setMixerIsa(isa)) continue;
-        for (const fs::path& path : modules) {
+        for (const fs::path& path : corpus.modules) {
             SCOPED_TRACE(path.filename().string() + " on " + mixerIsaName(isa));
             ASSERT_TRUE(installFileSource(path.c_str()));
             Song* song = createSong();

@@ -10,6 +10,7 @@
 #include "audio/mixerIsa.h"
 #include "audio/offlineRender.h"
 #include "audio/passTracker.h"
+#include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 
 namespace {
@@ -18,13 +19,6 @@ namespace fs = std::filesystem;
 
 // Longer songs are cut here, so that one test stays short on the slow builds.
 constexpr int64_t MAX_FRAMES = int64_t{6} * 60 * 44100;
-
-// The corpus modules, or one empty path that makes each test skip.
-std::vector<fs::path> corpusOrAbsent() {
-    std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
-    if (modules.empty()) modules.push_back(fs::path());
-    return modules;
-}
 
 // FNV-1a over the bytes of one block.
 uint64_t blockHash(const int16_t* values, size_t count) {
@@ -56,7 +50,10 @@ std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa) {
 class EveryMixerPath : public testing::TestWithParam<fs::path> {};
 
 TEST_P(EveryMixerPath, RendersTheCorpusToTheSameBytes) {
-    if (GetParam().empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    if (GetParam().empty()) {
+        const Corpus corpus = findCorpus();
+        ZYM_REQUIRE_CORPUS(corpus);
+    }
     const std::vector<uint8_t> bytes = fileBytes(GetParam());
     LoadedSong song(loadBytes(bytes));
     ASSERT_NE(song, nullptr);
@@ -74,7 +71,7 @@ TEST_P(EveryMixerPath, RendersTheCorpusToTheSameBytes) {
     setMixerIsa(chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, EveryMixerPath, testing::ValuesIn(corpusOrAbsent()),
+INSTANTIATE_TEST_SUITE_P(Corpus, EveryMixerPath, testing::ValuesIn(corpusModulesOrPlaceholder()),
                          [](const testing::TestParamInfo<fs::path>& info) {
                              return info.param.empty() ? std::string("absent") : testNameOf(info.param);
                          });

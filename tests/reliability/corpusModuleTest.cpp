@@ -11,6 +11,7 @@
 #include "audio/mixRate.h"
 #include "audio/outputState.h"
 #include "song/fileSource.h"
+#include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"
 #include "tests/support/songPlayer.h"
@@ -34,17 +35,14 @@ constexpr int32_t RENDER_SECONDS = 60;
 constexpr int TRUNCATIONS_PER_MODULE = 10;
 constexpr int32_t TRUNCATED_PLAY_TICKS = 500;
 
-// The corpus modules, or one empty path that makes each test skip.
-std::vector<fs::path> corpusOrAbsent() {
-    std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
-    if (modules.empty()) modules.push_back(fs::path());
-    return modules;
-}
-
 class CorpusModule : public testing::TestWithParam<fs::path> {
 protected:
     void SetUp() override {
-        if (GetParam().empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+        if (GetParam().empty()) {
+            const Corpus corpus = findCorpus();
+            ZYM_REQUIRE_CORPUS(corpus);
+            FAIL() << "the corpus " << corpus.folder << " appeared after the tests were listed";
+        }
         bytes = fileBytes(GetParam());
         ASSERT_FALSE(bytes.empty()) << GetParam();
     }
@@ -104,7 +102,7 @@ TEST_P(CorpusModule, LoadAndFreeCyclesLeakNothing) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModule, testing::ValuesIn(corpusOrAbsent()),
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModule, testing::ValuesIn(corpusModulesOrPlaceholder()),
                          [](const testing::TestParamInfo<fs::path>& info) {
                              return info.param.empty() ? std::string("absent") : testNameOf(info.param);
                          });

@@ -23,7 +23,7 @@ std::vector<fs::path> regressionFilesOrNone() {
 class RegressionFile : public testing::TestWithParam<fs::path> {};
 
 TEST_P(RegressionFile, LoadsAndPlaysOrIsRefused) {
-    if (GetParam().empty()) GTEST_SKIP() << "no regression files in " << ZYM_TEST_DATA;
+    ASSERT_FALSE(GetParam().empty()) << "no regression files in " << ZYM_TEST_DATA;
     const std::vector<uint8_t> bytes = fileBytes(GetParam());
     Song* song = loadBytes(bytes);
     if (song == nullptr) return;

@@ -11,6 +11,7 @@
 #include "assets/module/embeddedSource.h"
 #include "song/fileSource.h"
 #include "tests/song/moduleFixture.h"
+#include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"
 
@@ -40,9 +41,9 @@ uint64_t songDigest(const Song& song) {
 }
 
 TEST(ModuleFiles, EveryCorpusModuleLoadsThroughBothSources) {
-    const std::vector<fs::path> modules = moduleFilesIn(ZYM_XM_CORPUS);
-    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
-    for (const fs::path& path : modules) {
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
+    for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
         ASSERT_TRUE(installFileSource(path.c_str()));
         SongPointer fromFile(createSong());

@@ -11,8 +11,8 @@
 // What DISPLAY offers this process.
 enum class TestDisplay { Unset, Unusable, Usable };
 
-// Looks at DISPLAY and, when it is set, opens and closes that display once;
-// the answer is kept for the rest of the process.
+// Looks at DISPLAY and, when it is set, opens that display once and keeps
+// the connection; the answer holds for the rest of the process.
 TestDisplay testDisplay();
 
 // The value of DISPLAY, or "" when it is unset.
@@ -25,5 +25,5 @@ std::string displayName();
         const TestDisplay zymDisplay = testDisplay();                                                  \
         if (zymDisplay == TestDisplay::Unset) GTEST_SKIP() << "needs an X display (DISPLAY is unset)"; \
         if (zymDisplay != TestDisplay::Usable)                                                         \
-            FAIL() << "DISPLAY=" << displayName() << " is set but that X display does not open";        \
+            FAIL() << "DISPLAY=" << displayName() << " is set but that X display does not open";       \
     } while (false)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/support/moduleFiles.h"
+#include "tests/support/corpus.h"
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
@@ -13,17 +13,12 @@ namespace {
 
 const std::string XMRENDER = ZYM_XMRENDER;
 
-std::vector<std::string> corpusModules() {
-    std::vector<std::string> modules;
-    for (const std::filesystem::path& module : moduleFilesIn(ZYM_XM_CORPUS)) modules.push_back(module.string());
-    return modules;
-}
-
 TEST(RenderCorpus, EveryModuleRendersAndShowsItsFigures) {
-    std::vector<std::string> modules = corpusModules();
-    if (modules.empty()) GTEST_SKIP() << "no module corpus at " << ZYM_XM_CORPUS;
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
     ScratchFolder scratch;
-    for (const std::string& module : modules) {
+    for (const std::filesystem::path& path : corpus.modules) {
+        const std::string module = path.string();
         SCOPED_TRACE(module);
         ToolRun info = runTool(XMRENDER, {"--info", module});
         EXPECT_EQ(info.exitStatus, 0) << info.err;
