@@ -5,8 +5,8 @@
 #include "app/timeline.h"
 #include "app/timelineClock.h"
 #include "app/window.h"
-#include "audio/mixRate.h"
-#include "audio/outputStream.h"
+#include "mixer/mixRate.h"
+#include "output/outputStream.h"
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 #include "app/introLoop.h"
 #include "app/window.h"
 #include "assets/module/embeddedSource.h"
-#include "audio/outputStream.h"
+#include "output/outputStream.h"
 #include "song/loadedSong.h"
 #include "song/xmReader.h"
 

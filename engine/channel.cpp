@@ -2,8 +2,8 @@
 // start values of playback.
 #include "engine/channel.h"
 
-#include "audio/mixRate.h"
-#include "audio/voice.h"
+#include "mixer/mixRate.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <cstring>

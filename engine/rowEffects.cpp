@@ -2,7 +2,7 @@
 // the portamento and vibrato set-up and the sample offset.
 #include "engine/rowEffects.h"
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "engine/modulators.h"
 #include "song/song.h"

@@ -3,7 +3,7 @@
 // the envelopes and the fade-out, and does the effect's tick-0 work.
 #include "engine/engine.h"
 
-#include "audio/voiceControl.h"
+#include "engine/voiceControl.h"
 #include "engine/channel.h"
 #include "engine/modulators.h"
 #include "engine/rowEffects.h"

@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/rowEffects.h"
 
-#include "audio/voiceControl.h"
+#include "engine/voiceControl.h"
 #include "engine/channel.h"
 #include "engine/modulators.h"
 #include "engine/slides.h"

@@ -1,5 +1,5 @@
 // Releases a song and everything it owns, once the output no longer uses it.
-#include "audio/outputStream.h"
+#include "output/outputStream.h"
 #include "song/song.h"
 #include "song/songMemory.h"
 #include "song/xmReader.h"

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/mixRate.h"
-#include "audio/offlineRender.h"
-#include "audio/outputState.h"
-#include "audio/passTracker.h"
+#include "mixer/mixRate.h"
+#include "output/offlineRender.h"
+#include "output/outputState.h"
+#include "output/passTracker.h"
 #include "song/fileSource.h"
 #include "song/fineTunes.h"
 #include "song/memorySource.h"

@@ -1,7 +1,7 @@
 // Ticks of a 32-channel song in which every channel starts notes and runs
 // effects on every row, with volume and panning envelopes and auto-vibrato:
 // the row pass and the tick pass together, voice control included.
-#include "audio/outputState.h"
+#include "output/outputState.h"
 #include "engine/engine.h"
 #include "tests/support/songBuilder.h"
 

@@ -1,6 +1,6 @@
 #include "benchVoices.h"
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <random>

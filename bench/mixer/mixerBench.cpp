@@ -13,8 +13,8 @@
 // The cycle estimate multiplies the time by the core's clock, measured once
 // at the start with a chain of dependent additions (one cycle each); it is an
 // estimate where no cycle counter can be read.
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
 #include "benchVoices.h"
 #include "song/song.h"
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 #include "song/song.h"
 #include "song/xmReader.h"
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/offlineRender.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "output/offlineRender.h"
 #include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"

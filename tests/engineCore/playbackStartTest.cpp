@@ -1,5 +1,5 @@
 // The tempo formula and the start values of playback.
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "song/song.h"
 #include "tests/support/songBuilder.h"

@@ -4,10 +4,10 @@
 // The rows it visits must follow from the song: the next row, the next order
 // position after a pattern's last row, or the target of a jump, break or
 // loop of the row before, always inside the pattern.
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/outputState.h"
-#include "audio/voice.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "output/outputState.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "engine/engine.h"
 #include "song/fileSource.h"

@@ -1,7 +1,7 @@
 // Song building and tick recording for the effect tests.
 #include "tests/engineEffects/effectsFixture.h"
 
-#include "audio/outputState.h"
+#include "output/outputState.h"
 #include "engine/channel.h"
 #include "engine/engine.h"
 

@@ -2,7 +2,7 @@
 // tick, the song's playback fields, the channel table and each channel's voice.
 #pragma once
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "tests/support/songBuilder.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // Where a channel is heard: the right output's share of the rendered sound for
 // each way a module sets panning. 0 is hard left, 255 hard right, 128 the
 // middle; the slides, the volume column and the envelope keep that direction.
-#include "audio/offlineRender.h"
-#include "audio/outputState.h"
+#include "output/offlineRender.h"
+#include "output/outputState.h"
 #include "tests/engineEffects/effectsFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // around, and one pass through the project's own renderer lasts the 26
 // order positions and neither clips nor sounds timid.
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/xmReader.h"

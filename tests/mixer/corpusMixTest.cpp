@@ -2,10 +2,10 @@
 // ticks the optimised mixer, on every instruction set the machine runs, and
 // the plain reference mixer produce the same floats and leave the voices in
 // the same state.
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
-#include "audio/voice.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "mixerFixture.h"
 #include "referenceMixer.h"

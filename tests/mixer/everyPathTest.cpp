@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixerIsa.h"
-#include "audio/offlineRender.h"
-#include "audio/passTracker.h"
+#include "mixer/mixerIsa.h"
+#include "output/offlineRender.h"
+#include "output/passTracker.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 

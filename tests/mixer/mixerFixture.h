@@ -1,7 +1,7 @@
 // Samples and voices for the mixer and voice-control tests.
 #pragma once
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The choice of instruction set for the mixer: what the processor runs, and
 // ZYM_MIXER_ISA followed where it can be and refused with a reason where not.
-#include "audio/mixerIsa.h"
+#include "mixer/mixerIsa.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // plain reference mixer over randomised voice set-ups (bit for bit), and the
 // play position over many seconds against the exact 64-bit arithmetic of
 // loops and reflections.
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
-#include "audio/voice.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
+#include "mixer/voice.h"
 #include "mixerFixture.h"
 #include "referenceMixer.h"
 

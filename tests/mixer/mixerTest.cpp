@@ -1,9 +1,9 @@
 // The mixer's behaviour on the cases that shape it: empty calls, voice ends,
 // loop wraps and reflections, level ramps, reads at the edges of the sample
 // data, and the 16-bit conversion.
-#include "audio/loopEvents.h"
-#include "audio/mixer.h"
-#include "audio/voice.h"
+#include "mixer/loopEvents.h"
+#include "mixer/mixer.h"
+#include "mixer/voice.h"
 #include "mixerFixture.h"
 
 #include <gtest/gtest.h>

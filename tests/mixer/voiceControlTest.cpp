@@ -1,9 +1,9 @@
 // Voice control: levels from volume and panning, the step from the period,
 // note starts with the voice-pair swap, and rewinds.
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/voice.h"
-#include "audio/voiceControl.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "mixer/voice.h"
+#include "engine/voiceControl.h"
 #include "engine/channel.h"
 #include "mixerFixture.h"
 #include "song/song.h"

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/offlineRender.h"
-#include "audio/outputStream.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "output/offlineRender.h"
+#include "output/outputStream.h"
 #include "song/loadedSong.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"

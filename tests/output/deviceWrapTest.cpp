@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/deviceRing.h"
-#include "audio/offlineRender.h"
-#include "audio/outputStream.h"
-#include "audio/soundDevice.h"
+#include "output/deviceRing.h"
+#include "output/offlineRender.h"
+#include "output/outputStream.h"
+#include "output/soundDevice.h"
 #include "song/loadedSong.h"
 #include "song/song.h"
 #include "song/xmReader.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 #include "song/song.h"
 #include "song/xmReader.h"
 #include "tests/support/childProcess.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/outputStream.h"
+#include "output/outputStream.h"
 #include "song/loadedSong.h"
 #include "song/moduleSource.h"
 #include "song/song.h"

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "audio/deviceRing.h"
-#include "audio/soundDevice.h"
+#include "output/deviceRing.h"
+#include "output/soundDevice.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/mixRate.h"
-#include "audio/outputStream.h"
-#include "audio/sdl/sdlSoundDevice.h"
-#include "audio/soundDevice.h"
+#include "mixer/mixRate.h"
+#include "output/outputStream.h"
+#include "output/sdl/sdlSoundDevice.h"
+#include "output/soundDevice.h"
 #include "song/loadedSong.h"
 #include "song/song.h"
 #include "song/xmReader.h"

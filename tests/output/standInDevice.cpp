@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "audio/soundDevice.h"
+#include "output/soundDevice.h"
 #include "tests/output/refillPolls.h"
 
 namespace {

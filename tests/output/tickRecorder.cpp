@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/outputState.h"
+#include "output/outputState.h"
 
 namespace {
 

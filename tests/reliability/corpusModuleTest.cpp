@@ -8,8 +8,8 @@
 #include <memory>
 #include <random>
 
-#include "audio/mixRate.h"
-#include "audio/outputState.h"
+#include "mixer/mixRate.h"
+#include "output/outputState.h"
 #include "song/fileSource.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
-#include "audio/outputStream.h"
+#include "output/offlineRender.h"
+#include "output/outputStream.h"
 #include "song/loadedSong.h"
 #include "song/xmReader.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/offlineRender.h"
-#include "audio/outputState.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "output/offlineRender.h"
+#include "output/outputState.h"
 #include "engine/channel.h"
 #include "song/song.h"
 

@@ -1,7 +1,7 @@
 #include "tools/introVideo/introAudio.h"
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 #include "song/xmReader.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "audio/mixerIsa.h"
+#include "mixer/mixerIsa.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/xmplay/keyboard.h"

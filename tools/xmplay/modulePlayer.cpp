@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include "audio/mixRate.h"
-#include "audio/outputStream.h"
-#include "audio/passTracker.h"
-#include "audio/sdl/sdlSoundDevice.h"
-#include "audio/soundDevice.h"
+#include "mixer/mixRate.h"
+#include "output/outputStream.h"
+#include "output/passTracker.h"
+#include "output/sdl/sdlSoundDevice.h"
+#include "output/soundDevice.h"
 #include "song/loadedSong.h"
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/mixRate.h"
-#include "audio/passTracker.h"
+#include "mixer/mixRate.h"
+#include "output/passTracker.h"
 #include "song/song.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "audio/offlineRender.h"
-#include "audio/passTracker.h"
+#include "output/offlineRender.h"
+#include "output/passTracker.h"
 #include "song/song.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/progressLine.h"

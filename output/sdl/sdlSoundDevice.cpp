@@ -3,10 +3,10 @@
 // counts them.
 #include <SDL.h>
 
-#include "audio/deviceRing.h"
-#include "audio/sdl/quietAlsa.h"
-#include "audio/sdl/sdlSoundDevice.h"
-#include "audio/soundDevice.h"
+#include "output/deviceRing.h"
+#include "output/sdl/quietAlsa.h"
+#include "output/sdl/sdlSoundDevice.h"
+#include "output/soundDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "audio/frameLoopsSse2.h"
+#include "mixer/frameLoopsSse2.h"
 
 #if defined(__SSE2__)
 

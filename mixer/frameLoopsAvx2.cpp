@@ -1,4 +1,4 @@
-#include "audio/frameLoopsAvx2.h"
+#include "mixer/frameLoopsAvx2.h"
 
 #if defined(__x86_64__)
 

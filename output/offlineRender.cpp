@@ -1,6 +1,6 @@
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 
-#include "audio/outputStream.h"
+#include "output/outputStream.h"
 #include "engine/channel.h"
 
 namespace {

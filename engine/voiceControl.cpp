@@ -1,7 +1,7 @@
-#include "audio/voiceControl.h"
+#include "engine/voiceControl.h"
 
-#include "audio/mixRate.h"
-#include "audio/voice.h"
+#include "mixer/mixRate.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "song/song.h"
 

@@ -1,4 +1,4 @@
-#include "audio/frameLoops.h"
+#include "mixer/frameLoops.h"
 
 namespace {
 

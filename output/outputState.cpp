@@ -1,11 +1,11 @@
-#include "audio/outputState.h"
+#include "output/outputState.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/voice.h"
+#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "mixer/voice.h"
 
 OutputSizes outputSizes = {};
 int16_t* pcmRing = nullptr;

@@ -1,4 +1,4 @@
-#include "audio/outputStream.h"
+#include "output/outputStream.h"
 
 #include <pthread.h>
 
@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "audio/mixRate.h"
-#include "audio/soundDevice.h"
-#include "audio/threadPriority.h"
+#include "mixer/mixRate.h"
+#include "output/soundDevice.h"
+#include "output/threadPriority.h"
 #include "engine/channel.h"
 #include "song/loadedSong.h"
 #include "song/moduleSource.h"

@@ -1,12 +1,12 @@
-#include "audio/mixerIsa.h"
+#include "mixer/mixerIsa.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/frameLoops.h"
-#include "audio/frameLoopsAvx2.h"
-#include "audio/frameLoopsSse2.h"
+#include "mixer/frameLoops.h"
+#include "mixer/frameLoopsAvx2.h"
+#include "mixer/frameLoopsSse2.h"
 
 namespace {
 

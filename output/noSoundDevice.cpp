@@ -1,7 +1,7 @@
 // The device layer of a program that links none (zym_sdl or a stand-in):
 // there is no device, so the stream never starts. Weak definitions, which a
 // linked device layer replaces.
-#include "audio/soundDevice.h"
+#include "output/soundDevice.h"
 
 __attribute__((weak)) bool openSoundDevice(const SoundFormat&) { return false; }
 __attribute__((weak)) void playSoundRing(const int16_t*, uint32_t) {}

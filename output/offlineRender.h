@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "audio/outputState.h"
+#include "output/outputState.h"
 
 struct Song;
 

@@ -1,9 +1,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "audio/mixer.h"
-#include "audio/outputState.h"
-#include "audio/outputStream.h"
+#include "mixer/mixer.h"
+#include "output/outputState.h"
+#include "output/outputStream.h"
 #include "song/song.h"
 
 namespace {

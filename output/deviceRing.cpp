@@ -1,4 +1,4 @@
-#include "audio/deviceRing.h"
+#include "output/deviceRing.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "audio/passTracker.h"
+#include "output/passTracker.h"
 
-#include "audio/mixRate.h"
-#include "audio/outputState.h"
-#include "audio/voice.h"
+#include "mixer/mixRate.h"
+#include "output/outputState.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "song/fineTunes.h"
 #include "song/song.h"

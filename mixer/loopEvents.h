@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 
 struct Sample;
 

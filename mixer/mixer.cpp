@@ -1,9 +1,9 @@
-#include "audio/mixer.h"
+#include "mixer/mixer.h"
 
-#include "audio/frameLoops.h"
-#include "audio/loopEvents.h"
-#include "audio/mixerIsa.h"
-#include "audio/voice.h"
+#include "mixer/frameLoops.h"
+#include "mixer/loopEvents.h"
+#include "mixer/mixerIsa.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "audio/frameLoops.h"
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
+#include "mixer/frameLoops.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
 
 void convertToPcm16(int16_t* out, const float* in, int32_t frames) {
     if (frames <= 0 || out == nullptr || in == nullptr) return;

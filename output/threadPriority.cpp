@@ -1,4 +1,4 @@
-#include "audio/threadPriority.h"
+#include "output/threadPriority.h"
 
 #include <sched.h>
 #include <sys/resource.h>

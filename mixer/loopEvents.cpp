@@ -1,6 +1,6 @@
-#include "audio/loopEvents.h"
+#include "mixer/loopEvents.h"
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 namespace {

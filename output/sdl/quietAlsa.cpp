@@ -1,4 +1,4 @@
-#include "audio/sdl/quietAlsa.h"
+#include "output/sdl/quietAlsa.h"
 
 #include <dlfcn.h>
 

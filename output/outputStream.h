@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "audio/outputState.h"
+#include "output/outputState.h"
 
 struct Song;
 

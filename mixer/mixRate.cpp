@@ -1,0 +1,3 @@
+#include "mixer/mixRate.h"
+
+int32_t mixRate = 44100;
