@@ -83,5 +83,8 @@ extern Instrument emptyInstrument;
 // Stores bpm and recomputes samplesPerTick in single precision.
 void setTempo(Song* song, int32_t bpm);
 
+// Channels the passes play: the song's count, at most the table's CHANNEL_COUNT.
+int32_t playedChannelCount(const Song* song);
+
 // Puts the song at its start and binds channel i to voice i.
 void startPlayback(Song* song);

@@ -1,5 +1,5 @@
 // The channel's instrument and sample, with every table access held in range.
-#include "engine/engine.h"
+#include "engine/lookUpInstrument.h"
 
 #include "engine/channel.h"
 #include "song/song.h"

@@ -16,7 +16,7 @@ PassTracker* activeTracker = nullptr;
 // driver has entered it.
 RowState loopCounters(const Song* song) {
     RowState state{};
-    int32_t count = song->channelCount < CHANNEL_COUNT ? song->channelCount : CHANNEL_COUNT;
+    int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) {
         uint64_t counter = static_cast<uint64_t>(channels[i].loopCount) & 15;
         if (i < 16) state.loopsLow |= counter << (4 * i);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songMemory.h"

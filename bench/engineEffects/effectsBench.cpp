@@ -2,7 +2,7 @@
 // effects on every row, with volume and panning envelopes and auto-vibrato:
 // the row pass and the tick pass together, voice control included.
 #include "output/outputState.h"
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 #include "tests/support/songBuilder.h"
 
 #include <benchmark/benchmark.h>

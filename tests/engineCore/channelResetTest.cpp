@@ -1,6 +1,7 @@
 // The volume column's first-tick work and the instrument reset.
 #include "engine/channel.h"
-#include "engine/modulators.h"
+#include "engine/channelReset.h"
+#include "engine/volumeColumn.h"
 #include "song/song.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(VolumeColumn, FirstTickWork) {
         channel.volume = 30;
         channel.panning = 100;
         channel.changes = CHANGE_TRIGGER;
-        applyVolumeColumn(&channel, c.byte);
+        volumeColumnRow(&channel, c.byte);
         EXPECT_EQ(channel.volume, c.volume) << c.what;
         EXPECT_EQ(channel.panning, c.panning) << c.what;
         EXPECT_EQ(channel.vibSpeed, c.vibSpeed) << c.what;
@@ -57,12 +58,12 @@ TEST(VolumeColumn, SlidesStopAtTheirLimits) {
     for (const Case& c : cases) {
         Channel channel{};
         channel.volume = c.before;
-        applyVolumeColumn(&channel, c.byte);
+        volumeColumnRow(&channel, c.byte);
         EXPECT_EQ(channel.volume, c.after) << std::hex << int(c.byte);
     }
     Channel panned{};
     panned.panning = 3;
-    applyVolumeColumn(&panned, 0xD5);
+    volumeColumnRow(&panned, 0xD5);
     EXPECT_EQ(panned.panning, -2) << "panning slides have no limit";
 }
 
@@ -71,11 +72,11 @@ TEST(VolumeColumn, PortamentoTargetsTheNoteAndCancelsTheStart) {
     channel.notePeriod = 4608;
     channel.portaSpeed = 3;
     channel.changes = CHANGE_TRIGGER | CHANGE_PITCH;
-    applyVolumeColumn(&channel, 0xF0);
+    volumeColumnRow(&channel, 0xF0);
     EXPECT_EQ(channel.portaSpeed, 3) << "F0 keeps the stored speed";
     EXPECT_EQ(channel.portaTarget, 4608);
     EXPECT_EQ(channel.changes, CHANGE_PITCH);
-    applyVolumeColumn(&channel, 0xF4);
+    volumeColumnRow(&channel, 0xF4);
     EXPECT_EQ(channel.portaSpeed, 64);
 }
 

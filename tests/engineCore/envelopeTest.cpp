@@ -1,7 +1,7 @@
 // Envelopes stepped tick by tick: segments, last point, sustain, loops, and
 // shapes with counts that do not fit their points.
 #include "engine/channel.h"
-#include "engine/modulators.h"
+#include "engine/envelopes.h"
 #include "song/song.h"
 
 #include <gtest/gtest.h>

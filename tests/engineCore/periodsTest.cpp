@@ -1,5 +1,5 @@
 // Both period scales against their check values.
-#include "engine/modulators.h"
+#include "engine/periods.h"
 
 #include <gtest/gtest.h>
 

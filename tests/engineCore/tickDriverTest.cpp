@@ -1,6 +1,6 @@
 // The tick driver's walk through rows and order positions, followed tick by
 // tick as (tick, row, order) rows.
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 #include "song/song.h"
 #include "tests/support/songBuilder.h"
 

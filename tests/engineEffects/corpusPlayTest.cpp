@@ -9,7 +9,7 @@
 #include "output/outputState.h"
 #include "mixer/voice.h"
 #include "engine/channel.h"
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 #include "song/fileSource.h"
 #include "song/song.h"
 #include "song/xmReader.h"

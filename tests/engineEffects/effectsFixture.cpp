@@ -3,7 +3,7 @@
 
 #include "output/outputState.h"
 #include "engine/channel.h"
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 
 namespace effects {
 
@@ -39,7 +39,7 @@ std::vector<Step> play(Song* song, int ticks) {
     std::vector<Step> steps;
     for (int i = 0; i < ticks; ++i) {
         Step step{testsong::continueTicks(song, 1).front(), {}};
-        for (int c = 0; c < song->channelCount && c < CHANNEL_COUNT; ++c) step.voices.push_back(*channels[c].voice);
+        for (int c = 0; c < playedChannelCount(song); ++c) step.voices.push_back(*channels[c].voice);
         steps.push_back(step);
     }
     return steps;

@@ -1,7 +1,7 @@
 // The instrument and sample lookup: every index that points outside a table
 // falls back to the stand-in records instead of reading past it.
 #include "engine/channel.h"
-#include "engine/engine.h"
+#include "engine/lookUpInstrument.h"
 #include "tests/engineEffects/effectsFixture.h"
 
 #include <gtest/gtest.h>

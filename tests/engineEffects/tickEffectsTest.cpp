@@ -2,7 +2,7 @@
 // vibrato, slides and their shared memories, retriggers, note cut, note
 // delay, tremor and panning slide.
 #include "engine/channel.h"
-#include "engine/tickEffects.h"
+#include "engine/tickPass.h"
 #include "tests/engineEffects/effectsFixture.h"
 
 #include <gtest/gtest.h>

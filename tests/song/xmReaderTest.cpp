@@ -2,7 +2,7 @@
 // patterns, instruments, sample conversion and the loop-continuation frame.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 #include "tests/song/moduleFixture.h"
 #include "tests/support/songInvariants.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/songBuilder.h"
 
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 
 #include <algorithm>
 #include <cstdlib>

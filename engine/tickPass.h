@@ -1,5 +1,6 @@
-// The later-tick work of the effect table (ticks 1.. of a row), split over
-// the tick pass's files, and the multi-retrigger volume table.
+// The tick pass, ticks 1.. of a row: envelopes, fade-out, the running part of
+// the volume column and of each effect, channel by channel; and the
+// multi-retrigger volume table.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,9 @@ struct RetrigVolumeChange {
 // Indexed by retrigVolume (0..15).
 extern const RetrigVolumeChange retrigVolumeChanges[16];
 
-// Later-tick work of the cell's effect; numbers without such work do nothing.
-void tickEffect(TickContext* tick);
+// Plays the row's cells (null for none) again channel by channel, each ending
+// with its voice update; the row position is left alone.
+void processTick(Song* song, const NoteCell* cells);
 
-// Later-tick work of an extended (E) sub-effect: retrigger, note cut, note delay.
-void extendedTickEffect(TickContext* tick);
+// Later-tick work of the cell's effect; numbers without such work do nothing.
+void effectTick(TickContext* tick);
