@@ -281,13 +281,13 @@ void processChannel(Song* song, Channel* channel, const NoteCell* cell, bool* ju
 
 }  // namespace
 
-// Arpeggio has only later-tick work and key-off is taken with the note; the
-// effects listed without work here work on later ticks only.
+// Every effect number is listed, those without tick-0 work too; numbers
+// without a meaning do nothing.
 void effectRow(RowContext* row) {
     Channel* channel = row->channel;
     uint8_t parameter = row->cell->parameter;
     switch (row->cell->effect) {
-    case EFFECT_ARPEGGIO: break;
+    case EFFECT_ARPEGGIO: break;  // later ticks only
     case EFFECT_PORTA_UP: remember(&channel->portaUpSpeed, parameter); break;
     case EFFECT_PORTA_DOWN: remember(&channel->portaDownSpeed, parameter); break;
     case EFFECT_TONE_PORTA:
@@ -314,7 +314,7 @@ void effectRow(RowContext* row) {
     case EFFECT_SPEED_TEMPO: setSpeedOrTempo(row->song, parameter); break;
     case EFFECT_GLOBAL_VOLUME: setGlobalVolume(row->song, channel, parameter); break;
     case EFFECT_GLOBAL_VOLUME_SLIDE: remember(&row->song->globalVolumeSlide, parameter); break;
-    case EFFECT_KEY_OFF: break;
+    case EFFECT_KEY_OFF: break;  // taken with the note, in applyCellSettings
     case EFFECT_ENVELOPE_POSITION: setEnvelopePosition(channel, row->instrument, parameter); break;
     case EFFECT_PANNING_SLIDE: setUpPanningSlide(channel, parameter); break;
     case EFFECT_MULTI_RETRIGGER: setUpMultiRetrigger(channel, parameter); break;

@@ -105,14 +105,23 @@ void delayedNote(TickContext* tick, uint8_t delay) {
 }
 
 // Later-tick work of an extended (E) sub-effect: the parameter's high nibble
-// picks it, the low nibble is its value. The sub-effects not listed work on
-// tick 0 only.
+// picks it, the low nibble is its value.
 void extendedTick(TickContext* tick) {
     uint8_t value = tick->cell->parameter & 15;
     switch (tick->cell->parameter >> 4) {
+    case EXTENDED_FINE_PORTA_UP: break;  // tick 0 only
+    case EXTENDED_FINE_PORTA_DOWN: break;  // tick 0 only
+    case EXTENDED_VIBRATO_WAVEFORM: break;  // tick 0 only
+    case EXTENDED_SET_FINE_TUNE: break;  // tick 0 only
+    case EXTENDED_PATTERN_LOOP: break;  // tick 0 only
+    case EXTENDED_TREMOLO_WAVEFORM: break;  // tick 0 only
+    case EXTENDED_SET_PANNING: break;  // tick 0 only
     case EXTENDED_RETRIGGER: retrigger(tick->song, tick->channel, value); break;
+    case EXTENDED_FINE_VOLUME_UP: break;  // tick 0 only
+    case EXTENDED_FINE_VOLUME_DOWN: break;  // tick 0 only
     case EXTENDED_NOTE_CUT: noteCut(tick->song, tick->channel, value); break;
     case EXTENDED_NOTE_DELAY: delayedNote(tick, value); break;
+    case EXTENDED_PATTERN_DELAY: break;  // tick 0 only
     default: break;
     }
 }
@@ -133,8 +142,8 @@ void processChannel(Song* song, Channel* channel, const NoteCell* cell) {
 
 }  // namespace
 
-// The effects listed without work here work on tick 0 only, as does every
-// number without a meaning.
+// Every effect number is listed, those without later-tick work (tick 0 only)
+// too; numbers without a meaning do nothing.
 void effectTick(TickContext* tick) {
     Channel* channel = tick->channel;
     switch (tick->cell->effect) {
@@ -152,22 +161,22 @@ void effectTick(TickContext* tick) {
         volumeSlide(channel);
         break;
     case EFFECT_TREMOLO: tremolo(channel); break;
-    case EFFECT_SET_PANNING: break;
-    case EFFECT_SAMPLE_OFFSET: break;
+    case EFFECT_SET_PANNING: break;  // tick 0 only
+    case EFFECT_SAMPLE_OFFSET: break;  // tick 0 only
     case EFFECT_VOLUME_SLIDE: volumeSlide(channel); break;
-    case EFFECT_POSITION_JUMP: break;
-    case EFFECT_SET_VOLUME: break;
-    case EFFECT_PATTERN_BREAK: break;
+    case EFFECT_POSITION_JUMP: break;  // tick 0 only
+    case EFFECT_SET_VOLUME: break;  // tick 0 only
+    case EFFECT_PATTERN_BREAK: break;  // tick 0 only
     case EFFECT_EXTENDED: extendedTick(tick); break;
-    case EFFECT_SPEED_TEMPO: break;
-    case EFFECT_GLOBAL_VOLUME: break;
+    case EFFECT_SPEED_TEMPO: break;  // tick 0 only
+    case EFFECT_GLOBAL_VOLUME: break;  // tick 0 only
     case EFFECT_GLOBAL_VOLUME_SLIDE: globalVolumeSlide(tick->song); break;
-    case EFFECT_KEY_OFF: break;
-    case EFFECT_ENVELOPE_POSITION: break;
+    case EFFECT_KEY_OFF: break;  // tick 0 only
+    case EFFECT_ENVELOPE_POSITION: break;  // tick 0 only
     case EFFECT_PANNING_SLIDE: panningSlide(channel); break;
     case EFFECT_MULTI_RETRIGGER: multiRetrigger(tick->song, channel); break;
     case EFFECT_TREMOR: tremor(channel); break;
-    case EFFECT_EXTRA_FINE_PORTA: break;
+    case EFFECT_EXTRA_FINE_PORTA: break;  // tick 0 only
     default: break;
     }
 }

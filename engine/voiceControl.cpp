@@ -1,3 +1,6 @@
+// Voice control: turns a channel's pending changes into its voice's sample,
+// position, levels and step. A new note over a still-sounding one starts on
+// the pair's other voice while the old one fades out where it was.
 #include "engine/voiceControl.h"
 
 #include "mixer/mixRate.h"
