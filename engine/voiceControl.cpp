@@ -1,6 +1,6 @@
 #include "engine/voiceControl.h"
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "mixer/voice.h"
 #include "engine/channel.h"
 #include "song/song.h"

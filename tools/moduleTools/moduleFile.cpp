@@ -8,6 +8,7 @@
 
 #include "song/fileSource.h"
 #include "song/moduleSource.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tools/moduleTools/systemReason.h"
 
