@@ -127,9 +127,11 @@ constexpr size_t BARE_INSTRUMENT_HEADER_SIZE = sizeof(InstrumentHeader);
 constexpr size_t INSTRUMENT_HEADER_SIZE = sizeof(InstrumentHeader) + sizeof(InstrumentDetails);
 constexpr size_t SAMPLE_HEADER_SIZE = sizeof(SampleHeader);
 
-// Offsets from the start of the file, of an instrument and of a sample header.
-constexpr size_t songField(size_t offsetInHeader) { return SONG_HEADER_OFFSET + offsetInHeader; }
-constexpr size_t instrumentField(size_t offsetInDetails) {
+// The offset from the start of the file of a song header field (given as
+// its offsetof in SongHeader), and from the start of an instrument of an
+// instrument details field (its offsetof in InstrumentDetails).
+constexpr size_t songHeaderField(size_t offsetInHeader) { return SONG_HEADER_OFFSET + offsetInHeader; }
+constexpr size_t instrumentDetailsField(size_t offsetInDetails) {
     return BARE_INSTRUMENT_HEADER_SIZE + offsetInDetails;
 }
 

@@ -34,17 +34,17 @@ void patch16(std::vector<uint8_t>& bytes, size_t at, uint16_t value);
 void patch32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
 // Byte offsets in the module header.
-constexpr size_t SONG_LENGTH_AT = xm::songField(offsetof(xm::SongHeader, songLength));
-constexpr size_t RESTART_AT = xm::songField(offsetof(xm::SongHeader, restartPosition));
-constexpr size_t CHANNELS_AT = xm::songField(offsetof(xm::SongHeader, channelCount));
-constexpr size_t PATTERNS_AT = xm::songField(offsetof(xm::SongHeader, patternCount));
-constexpr size_t INSTRUMENTS_AT = xm::songField(offsetof(xm::SongHeader, instrumentCount));
-constexpr size_t BPM_AT = xm::songField(offsetof(xm::SongHeader, defaultBpm));
+constexpr size_t SONG_LENGTH_AT = xm::songHeaderField(offsetof(xm::SongHeader, songLength));
+constexpr size_t RESTART_AT = xm::songHeaderField(offsetof(xm::SongHeader, restartPosition));
+constexpr size_t CHANNELS_AT = xm::songHeaderField(offsetof(xm::SongHeader, channelCount));
+constexpr size_t PATTERNS_AT = xm::songHeaderField(offsetof(xm::SongHeader, patternCount));
+constexpr size_t INSTRUMENTS_AT = xm::songHeaderField(offsetof(xm::SongHeader, instrumentCount));
+constexpr size_t BPM_AT = xm::songHeaderField(offsetof(xm::SongHeader, defaultBpm));
 constexpr size_t FIRST_PATTERN_AT = xm::FIRST_PATTERN_OFFSET;
 // Offsets within an instrument header and a sample header.
 constexpr size_t VOLUME_POINT_COUNT_AT =
-    xm::instrumentField(offsetof(xm::InstrumentDetails, volumePointCount));
+    xm::instrumentDetailsField(offsetof(xm::InstrumentDetails, volumePointCount));
 constexpr size_t VOLUME_SUSTAIN_AT =
-    xm::instrumentField(offsetof(xm::InstrumentDetails, volumeSustainPoint));
+    xm::instrumentDetailsField(offsetof(xm::InstrumentDetails, volumeSustainPoint));
 constexpr size_t SAMPLE_LOOP_START_AT = offsetof(xm::SampleHeader, loopStart);
 constexpr size_t SAMPLE_LOOP_LENGTH_AT = offsetof(xm::SampleHeader, loopLength);

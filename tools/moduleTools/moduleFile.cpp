@@ -17,9 +17,9 @@ namespace {
 
 constexpr size_t TITLE_OFFSET = offsetof(xm::FileIntro, name);
 constexpr size_t TITLE_LENGTH = sizeof(xm::FileIntro::name);
-constexpr size_t STORED_PATTERNS_OFFSET = xm::songField(offsetof(xm::SongHeader, patternCount));
+constexpr size_t STORED_PATTERNS_OFFSET = xm::songHeaderField(offsetof(xm::SongHeader, patternCount));
 // The header up to the order table: every figure read here lies in it.
-constexpr size_t HEADER_BYTES = xm::songField(offsetof(xm::SongHeader, orderTable));
+constexpr size_t HEADER_BYTES = xm::songHeaderField(offsetof(xm::SongHeader, orderTable));
 
 // The byte at offset, or 0 past the end.
 uint8_t byteAt(const uint8_t* bytes, size_t size, size_t offset) {
