@@ -5,7 +5,7 @@
 #include "app/timeline.h"
 #include "app/timelineClock.h"
 #include "app/window.h"
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/outputStream.h"
 
 #include <GL/gl.h>

@@ -3,7 +3,6 @@
 #include "app/window.h"
 #include "assets/module/embeddedSource.h"
 #include "output/outputStream.h"
-#include "song/loadedSong.h"
 #include "song/xmReader.h"
 
 // Runs the intro; every way out ends the process with status 1.

@@ -2,7 +2,7 @@
 // start values of playback.
 #include "engine/channel.h"
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "mixer/voice.h"
 #include "song/song.h"
 

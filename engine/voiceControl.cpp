@@ -3,7 +3,7 @@
 // the pair's other voice while the old one fades out where it was.
 #include "engine/voiceControl.h"
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "mixer/voice.h"
 #include "engine/channel.h"
 #include "song/song.h"

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+int32_t mixRate = 44100;
 int32_t rampLength = 128;
 float rampScale = 1.0f / 128;
 

@@ -1,5 +1,6 @@
+#include "mixer/pcm16.h"
+
 #include "mixer/frameLoops.h"
-#include "mixer/mixer.h"
 #include "mixer/mixerIsa.h"
 
 void convertToPcm16(int16_t* out, const float* in, int32_t frames) {

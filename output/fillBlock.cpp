@@ -1,9 +1,11 @@
+#include "output/fillBlock.h"
+
 #include <atomic>
 #include <cstring>
 
 #include "mixer/mixer.h"
+#include "mixer/pcm16.h"
 #include "output/outputState.h"
-#include "output/outputStream.h"
 #include "song/song.h"
 
 namespace {

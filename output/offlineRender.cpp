@@ -1,6 +1,9 @@
 #include "output/offlineRender.h"
 
-#include "output/outputStream.h"
+#include <cstddef>
+
+#include "output/fillBlock.h"
+#include "output/outputState.h"
 #include "engine/channel.h"
 
 namespace {

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
 #include "mixer/voice.h"
+#include "output/outputStream.h"
+#include "song/songRelease.h"
 
 OutputSizes outputSizes = {};
 int16_t* pcmRing = nullptr;
@@ -15,6 +16,10 @@ int32_t fillIndex = 0;
 Song* playingSong = nullptr;
 
 namespace {
+
+// Set before main runs, in every program that holds output state: from then
+// on freeSong stops the output before it releases anything of a song.
+[[maybe_unused]] const bool releaseHookSet = (setSongReleaseHook(stopOutputForRelease), true);
 
 // The allocation behind mixArea, which starts at its first 16-byte boundary.
 void* mixAllocation = nullptr;

@@ -47,14 +47,6 @@ bool allocatePcmRing();
 // false when memory is short.
 bool allocateMixArea();
 
-// The two halves of fillBlock: mixBlock mixes block fillIndex into the mix
-// area (which holds one block: a block's floats are dead once converted, and
-// one small area stays in the cache) and records it; storeBlock converts it into the ring and advances
-// fillIndex. The refill thread keeps the device off the ring for storeBlock
-// only, so a slow mix never holds up the device.
-void mixBlock();
-void storeBlock();
-
 void releaseMixArea();
 void releasePcmRing();
 void releaseBlockInfos();

@@ -7,13 +7,14 @@
 #include <mutex>
 #include <thread>
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
+#include "output/fillBlock.h"
 #include "output/soundDevice.h"
 #include "output/threadPriority.h"
 #include "engine/channel.h"
-#include "song/loadedSong.h"
 #include "song/moduleSource.h"
 
+Song* loadedSong = nullptr;
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> refillBusy{false};
 std::atomic<bool> refillFinished{false};
@@ -184,6 +185,13 @@ bool stopOutput(Song* song) {
     }
     fillIndex = 0;
     return true;
+}
+
+void stopOutputForRelease(Song* song) {
+    while (refillBusy.load()) {
+        // The refill thread is filling a block from this song: wait for it.
+    }
+    stopOutput(song);
 }
 
 // Reads the record under the cursor atomically: the refill thread may be

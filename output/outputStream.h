@@ -1,4 +1,5 @@
-// The looping output ring, its block filler and the refill thread.
+// The looping output ring on the sound device and the refill thread that
+// keeps it filled ahead of the device.
 #pragma once
 
 #include <atomic>
@@ -7,6 +8,9 @@
 #include "output/outputState.h"
 
 struct Song;
+
+// The process-wide loaded song, written at start-up and read by startOutput.
+extern Song* loadedSong;
 
 // Starts the stream for loadedSong: opens the device, primes the whole ring on
 // the calling thread, starts the device and the refill thread. True when the
@@ -17,8 +21,10 @@ bool startOutput();
 // song (which is only a guard), else true.
 bool stopOutput(Song* song);
 
-// Fills block fillIndex from playingSong and advances fillIndex.
-void fillBlock();
+// What freeSong calls first (the output registers it as the song release
+// hook, song/songRelease.h): waits while the refill thread fills a block, then
+// stops the stream, so that no block is mixed from a song being released.
+void stopOutputForRelease(Song* song);
 
 // The refill thread's body: every 5 ms fills the blocks the play cursor has left.
 int refillThread();

@@ -1,6 +1,6 @@
 #include "output/passTracker.h"
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/outputState.h"
 #include "mixer/voice.h"
 #include "engine/channel.h"

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "song/xmFormat.h"
+
 struct Song;
 
 // One cell of a pattern: exactly five bytes, nothing between cells.
@@ -84,9 +86,10 @@ struct Instrument {
 };
 
 // Envelope flag bits of Instrument::volumeEnvelopeFlags / panningEnvelopeFlags.
-constexpr uint8_t ENVELOPE_ON = 1;
-constexpr uint8_t ENVELOPE_SUSTAIN = 2;
-constexpr uint8_t ENVELOPE_LOOP = 4;
+// They are the module's bits, kept as read.
+constexpr uint8_t ENVELOPE_ON = xm::ENVELOPE_ON;
+constexpr uint8_t ENVELOPE_SUSTAIN = xm::ENVELOPE_SUSTAIN;
+constexpr uint8_t ENVELOPE_LOOP = xm::ENVELOPE_LOOP;
 
 constexpr int ORDER_TABLE_SIZE = 256;
 
@@ -122,10 +125,11 @@ struct Song {
     void (*tickFunction)(Song* song);
 };
 
-constexpr uint16_t FLAG_LINEAR_FREQUENCIES = 1;
+// Song::flags keeps the module's flags as read.
+constexpr uint16_t FLAG_LINEAR_FREQUENCIES = xm::SONG_LINEAR_FREQUENCIES;
 
 // The all-zero sample that stands in every empty slot; never released.
-extern Sample emptySample;
+inline Sample emptySample = {};
 
 // The reader takes every record zero-filled from calloc and freeSong releases
 // it with free, so the records must stay trivial: no constructors, no owning

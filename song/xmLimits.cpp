@@ -20,11 +20,13 @@
 //   pattern cells    more than 64 MiB for all patterns together -> the module
 //                    is refused, as if the memory could not be had (a 9-byte
 //                    pattern header may ask for 65,535 empty rows: 10 MiB)
+#include "song/xmLimits.h"
+
 #include <algorithm>
 
 #include "song/moduleSource.h"
 #include "song/song.h"
-#include "song/xmReading.h"
+#include "song/xmReadState.h"
 
 namespace {
 

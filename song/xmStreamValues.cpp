@@ -1,8 +1,9 @@
 // Little-endian values from the module stream; reads past the end give zeros.
+#include "song/xmStreamValues.h"
+
 #include <cstring>
 
 #include "song/moduleSource.h"
-#include "song/xmReading.h"
 
 bool readBytes(void* destination, int32_t count, ModuleStream* stream) {
     if (count <= 0) return true;

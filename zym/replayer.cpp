@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/offlineRender.h"
 #include "output/outputState.h"
 #include "output/passTracker.h"
@@ -19,6 +19,7 @@
 #include "song/memorySource.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 namespace {

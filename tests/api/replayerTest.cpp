@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
+#include "mixer/pcm16.h"
 #include "output/offlineRender.h"
 #include "song/memorySource.h"
 #include "song/song.h"

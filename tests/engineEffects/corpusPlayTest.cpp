@@ -4,7 +4,6 @@
 // The rows it visits must follow from the song: the next row, the next order
 // position after a pattern's last row, or the target of a jump, break or
 // loop of the row before, always inside the pattern.
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
 #include "output/outputState.h"
 #include "mixer/voice.h"

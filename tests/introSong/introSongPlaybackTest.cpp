@@ -6,6 +6,7 @@
 #include "output/offlineRender.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // ticks the optimised mixer, on every instruction set the machine runs, and
 // the plain reference mixer produce the same floats and leave the voices in
 // the same state.
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
 #include "mixer/mixerIsa.h"
 #include "mixer/voice.h"
@@ -11,6 +10,7 @@
 #include "referenceMixer.h"
 #include "song/fileSource.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // data, and the 16-bit conversion.
 #include "mixer/loopEvents.h"
 #include "mixer/mixer.h"
+#include "mixer/pcm16.h"
 #include "mixer/voice.h"
 #include "mixerFixture.h"
 

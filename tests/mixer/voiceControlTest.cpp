@@ -1,6 +1,5 @@
 // Voice control: levels from volume and panning, the step from the period,
 // note starts with the voice-pair swap, and rewinds.
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
 #include "mixer/voice.h"
 #include "engine/voiceControl.h"

@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
 #include "output/offlineRender.h"
 #include "output/outputStream.h"
-#include "song/loadedSong.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"
 #include "tests/output/standInDevice.h"

@@ -13,8 +13,8 @@
 #include "output/offlineRender.h"
 #include "output/outputStream.h"
 #include "output/soundDevice.h"
-#include "song/loadedSong.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/output/ringDevice.h"
 

@@ -23,6 +23,7 @@
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/display.h"

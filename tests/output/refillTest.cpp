@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "output/outputStream.h"
-#include "song/loadedSong.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"

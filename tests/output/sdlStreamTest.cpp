@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "assets/module/embeddedSource.h"
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/outputStream.h"
 #include "output/sdl/sdlSoundDevice.h"
 #include "output/soundDevice.h"
-#include "song/loadedSong.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/output/dummySource.h"
 #include "tests/output/tickRecorder.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/outputState.h"
 #include "song/fileSource.h"
 #include "tests/support/corpus.h"

@@ -5,7 +5,7 @@
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
 #include "output/outputStream.h"
-#include "song/loadedSong.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 namespace {

@@ -39,7 +39,7 @@ size_t instrumentsOffset(const XmModule& module) {
 }
 
 size_t sampleHeaderOffset(const XmModule& module, size_t s) {
-    return instrumentsOffset(module) + 263 + 40 * s;
+    return instrumentsOffset(module) + xm::INSTRUMENT_HEADER_SIZE + xm::SAMPLE_HEADER_SIZE * s;
 }
 
 void patch16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {

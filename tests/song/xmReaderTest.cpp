@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tickDriver.h"
+#include "song/songRelease.h"
 #include "tests/song/moduleFixture.h"
 #include "tests/support/songInvariants.h"
 

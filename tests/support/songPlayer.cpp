@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "mixer/mixRate.h"
 #include "mixer/mixer.h"
 #include "output/offlineRender.h"
 #include "output/outputState.h"

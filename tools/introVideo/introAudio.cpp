@@ -2,6 +2,7 @@
 
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 #include <algorithm>

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "song/xmFormat.h"
+
 struct XmCell {
     uint8_t note = 0;          // 0 none, 1..96, 97 key-off (as stored in the file)
     uint8_t instrument = 0;    // 0 none, 1..128
@@ -30,7 +32,11 @@ struct XmEnvelope {
     uint8_t flags = 0;         // bit 0 on, bit 1 sustain, bit 2 loop
 };
 
-enum class XmLoop : uint8_t { none = 0, forward = 1, pingPong = 2 };
+enum class XmLoop : uint8_t {
+    none = 0,
+    forward = xm::SAMPLE_LOOP_FORWARD,
+    pingPong = xm::SAMPLE_LOOP_PINGPONG
+};
 
 struct XmSample {
     std::string name;

@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/outputStream.h"
 #include "output/passTracker.h"
 #include "output/sdl/sdlSoundDevice.h"
 #include "output/soundDevice.h"
-#include "song/loadedSong.h"
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/xmplay/keyboard.h"

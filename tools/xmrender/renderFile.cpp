@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "mixer/mixRate.h"
+#include "mixer/mixer.h"
 #include "output/passTracker.h"
 #include "song/song.h"
 #include "tools/moduleTools/commandLine.h"
