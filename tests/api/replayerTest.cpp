@@ -62,8 +62,8 @@ XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount) {
         pattern.rowCount = ROWS;
         pattern.cells.resize(ROWS * 2);
         for (int row = 0; row < ROWS; ++row) {
-            pattern.cells[row * 2].note = static_cast<uint8_t>(49 + p);
-            pattern.cells[row * 2].instrument = 1;
+            pattern.cells[static_cast<size_t>(row) * 2].note = static_cast<uint8_t>(49 + p);
+            pattern.cells[static_cast<size_t>(row) * 2].instrument = 1;
         }
         module.patterns.push_back(pattern);
     }
@@ -72,7 +72,7 @@ XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount) {
 }
 
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
-    XmCell& cell = module->patterns[pattern].cells[row * 2 + 1];
+    XmCell& cell = module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * 2 + 1];
     cell.effect = effect;
     cell.parameter = parameter;
 }
@@ -110,8 +110,8 @@ Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t fra
         reference.blocks.push_back(info);
     }
     endOfflineRender();
-    reference.pcm.resize(2 * frames);
-    reference.mix.resize(2 * frames);
+    reference.pcm.resize(static_cast<size_t>(2 * frames));
+    reference.mix.resize(static_cast<size_t>(2 * frames));
     mixRate = 44100;
     return reference;
 }
@@ -120,10 +120,10 @@ Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t fra
 // in turn.
 template <typename Sample>
 std::vector<Sample> renderInCuts(zym::Replayer* replayer, int64_t frames, const std::vector<size_t>& cuts) {
-    std::vector<Sample> out(2 * frames);
+    std::vector<Sample> out(static_cast<size_t>(2 * frames));
     int64_t done = 0;
     for (size_t i = 0; done < frames; ++i) {
-        const size_t n = std::min<size_t>(cuts[i % cuts.size()], frames - done);
+        const size_t n = std::min<size_t>(cuts[i % cuts.size()], static_cast<size_t>(frames - done));
         EXPECT_EQ(replayer->render(out.data() + 2 * done, n), n);
         done += static_cast<int64_t>(n);
     }
@@ -196,7 +196,7 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
         const char* what;
         std::vector<uint8_t> orders;
         int jumpOrderAtEnd;   // B effect in the last row of the last pattern, or -1
-        int16_t restart;
+        uint16_t restart;
         int64_t passRows;
         int orderAfterPass;
     };
@@ -211,14 +211,14 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(rate));
             XmModule module = toneModule(c.orders, 3);
             module.restartPosition = c.restart;
-            if (c.jumpOrderAtEnd >= 0) putEffect(&module, c.orders.back(), ROWS - 1, 0xB, c.jumpOrderAtEnd);
+            if (c.jumpOrderAtEnd >= 0) putEffect(&module, c.orders.back(), ROWS - 1, 0xB, static_cast<uint8_t>(c.jumpOrderAtEnd));
             const std::vector<uint8_t> bytes = writeXm(module);
             zym::Replayer replayer;
             ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
             EXPECT_EQ(replayer.lengthFrames(), c.passRows * rowFrames);
-            EXPECT_DOUBLE_EQ(replayer.lengthSeconds(), c.passRows * rowFrames / double(rate));
+            EXPECT_DOUBLE_EQ(replayer.lengthSeconds(), static_cast<double>(c.passRows * rowFrames) / double(rate));
 
-            std::vector<int16_t> scratch(2 * rowFrames);
+            std::vector<int16_t> scratch(static_cast<size_t>(2 * rowFrames));
             int64_t rendered = 0;
             // Before and after every row boundary of the pass, and at its end.
             for (int64_t row = 0; row <= c.passRows; ++row) {
@@ -230,9 +230,9 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
                     const zym::Position at = replayer.position();
                     const int order = rowPlayed < c.passRows ? static_cast<int>(rowPlayed / ROWS) : c.orderAfterPass;
                     EXPECT_EQ(at.order, order) << "frame " << frame;
-                    EXPECT_EQ(at.pattern, c.orders[order]) << "frame " << frame;
+                    EXPECT_EQ(at.pattern, c.orders[static_cast<size_t>(order)]) << "frame " << frame;
                     EXPECT_EQ(at.row, rowPlayed % ROWS) << "frame " << frame;
-                    EXPECT_DOUBLE_EQ(at.seconds, frame / double(rate));
+                    EXPECT_DOUBLE_EQ(at.seconds, static_cast<double>(frame) / double(rate));
                 }
             }
         }
@@ -284,7 +284,7 @@ TEST(Replayer, FollowsTheSampleRate) {
     auto cyclesPerSecond = [](const std::vector<int16_t>& frames, int rate) {
         int rises = 0;
         for (size_t i = 2; i < frames.size(); i += 2) rises += frames[i - 2] < 0 && frames[i] >= 0;
-        return rises * static_cast<double>(rate) / (frames.size() / 2);
+        return rises * static_cast<double>(rate) / static_cast<double>(frames.size() / 2);
     };
     // C-4 in the linear table: 8,363 frames a second of a 32-frame loop.
     const double tone = 8363.0 / 32;
@@ -391,8 +391,8 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
             int16_t* blockStart = frames.data() + 2 * block * blockFrames;
             ASSERT_EQ(replayer.render(blockStart, blockFrames - 1), size_t{blockFrames - 1});
             const zym::Position at = replayer.position();
-            ASSERT_EQ(at.order & 0xFF, reference.blocks[block].order) << "block " << block;
-            ASSERT_EQ(at.row & 0xFF, reference.blocks[block].row) << "block " << block;
+            ASSERT_EQ(at.order & 0xFF, reference.blocks[static_cast<size_t>(block)].order) << "block " << block;
+            ASSERT_EQ(at.row & 0xFF, reference.blocks[static_cast<size_t>(block)].row) << "block " << block;
             ASSERT_EQ(replayer.render(blockStart + 2 * (blockFrames - 1), 1), 1u);
         }
         EXPECT_EQ(frames, reference.pcm);

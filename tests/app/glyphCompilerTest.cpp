@@ -56,7 +56,10 @@ Outcome compile(const std::vector<std::string>& lines) {
             out << line << "\n";
         }
     }
-    const std::string command = std::string(ZYM_GLYPH_COMPILER) + " " + base + ".txt " + base + ".cpp 2>" + base + ".err";
+    // In two steps: GCC 12 at -O2 takes the single chain of + on a temporary
+    // for a copy past that string's inline buffer (-Warray-bounds).
+    std::string command = ZYM_GLYPH_COMPILER;
+    command += " " + base + ".txt " + base + ".cpp 2>" + base + ".err";
     const int status = std::system(command.c_str());
     Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(base + ".err")};
     std::remove((base + ".txt").c_str());

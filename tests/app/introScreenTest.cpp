@@ -70,7 +70,7 @@ void expectPictureInItsArea(const Capture& capture) {
     int notPictureInside = 0;
     for (int y = 0; y < capture.height; ++y) {
         for (int x = 0; x < capture.width; ++x) {
-            const auto* rgb = reinterpret_cast<const unsigned char*>(&capture.pixels[(std::size_t(y) * capture.width + x) * 3]);
+            const auto* rgb = reinterpret_cast<const unsigned char*>(&capture.pixels[std::size_t(y * capture.width + x) * 3]);
             const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
             const bool black = rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
             staleOutside += !inside && !black;
@@ -214,6 +214,6 @@ TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, IntroOnScreen, ::testing::ValuesIn(screenCases),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(PictureOnContext, PresentedPictureFillsItsAreaAndLeavesTheRestBlack) {
         int notPictureInside = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const unsigned char* rgb = &pixels[(std::size_t(y) * width + x) * 3];
+                const unsigned char* rgb = &pixels[std::size_t(y * width + x) * 3];
                 const bool black = rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
                 const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
                 staleOutside += !inside && !black;
@@ -192,7 +192,7 @@ std::array<int, 4> inkBounds(int width, int height) {
     std::array<int, 4> bounds = {width, height, -1, -1};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (pixels[(std::size_t(y) * width + x) * 3 + 1] > 127) {
+            if (pixels[std::size_t(y * width + x) * 3 + 1] > 127) {
                 bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x), std::max(bounds[3], y)};
             }
         }
@@ -216,7 +216,7 @@ TEST_F(PictureOnContext, TextScalesWithThePicture) {
     Destination twice(2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
     presentPicture(twice.framebuffer, 2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
     const auto scaled = inkBounds(2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(scaled[i], 2 * own[i] + (i >= 2 ? 1 : 0), 1) << "bound " << i;
     }
 }

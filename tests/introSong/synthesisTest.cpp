@@ -56,7 +56,7 @@ TEST(Synthesis, FadedTailEndsInSilenceAndLeavesTheRestAlone) {
     fadeTail(buffer, 20);
     EXPECT_EQ(buffer[79], 1.0);
     EXPECT_NEAR(buffer[99], 0.0, 1e-12);
-    for (int i = 80; i < 100; ++i) {
+    for (size_t i = 80; i < 100; ++i) {
         EXPECT_LT(buffer[i], buffer[i - 1]) << i;
     }
 }
@@ -66,7 +66,7 @@ TEST(Synthesis, WavesHaveThePeriodTheyAreAskedFor) {
     // and the falling sine starts at its start frequency.
     SoundBuffer wave(256, 0.0);
     addWave(wave, 0, 256, 4.0, sawHarmonics(20, 1.0), 1.0, 0.0);
-    for (int i = 0; i < 192; ++i) {
+    for (size_t i = 0; i < 192; ++i) {
         EXPECT_NEAR(wave[i], wave[i + 64], 1e-9) << i;
     }
     EXPECT_NEAR(rateOfRelativeNote(12), 2 * 8363.0, 1e-9);

@@ -192,7 +192,7 @@ int brightest(const std::vector<std::uint8_t>& rgb, int stride, int x, int y, in
     for (int row = y; row < y + height; ++row) {
         for (int column = x; column < x + width; ++column) {
             for (int channel = 0; channel < 3; ++channel) {
-                most = std::max<int>(most, rgb[(std::size_t(row) * stride + column) * 3 + channel]);
+                most = std::max<int>(most, rgb[std::size_t((row * stride + column) * 3 + channel)]);
             }
         }
     }

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TwoOutputs", {"@/intro.mkv", "@/other.mkv"}, 2, "expected one OUT"},
         Refusal{"NoLength", {"@/intro.mkv", "--seconds", "0"}, 2, "--seconds"},
         Refusal{"StartPastTheEnd", {"@/intro.mkv", "--from", "200"}, 2, "give --seconds too"}),
-    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Refusal>& instance) { return std::string(instance.param.name); });
 
 // Starts intro-video with args, its output going to `log`; -1 on failure.
 pid_t startExport(const std::vector<std::string>& args, const std::string& log) {

@@ -43,7 +43,7 @@ bool playAndCompare(Song* song, int32_t frames) {
         std::copy(voices, voices + VOICE_COUNT, expected);
         mixVoices(span.data(), n);
         for (Voice& voice : expected) reference::mixVoice(voice, expectedSpan.data(), n, rampLength, rampScale);
-        if (std::memcmp(span.data(), expectedSpan.data(), 2 * sizeof(float) * n) != 0) {
+        if (std::memcmp(span.data(), expectedSpan.data(), 2 * sizeof(float) * static_cast<size_t>(n)) != 0) {
             ADD_FAILURE() << "mix differs at frame " << done;
             return false;
         }

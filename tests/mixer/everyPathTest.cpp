@@ -72,8 +72,8 @@ TEST_P(EveryMixerPath, RendersTheCorpusToTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, EveryMixerPath, testing::ValuesIn(corpusModulesOrPlaceholder()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                             return info.param.empty() ? std::string("absent") : testNameOf(info.param);
+                         [](const testing::TestParamInfo<fs::path>& instance) {
+                             return instance.param.empty() ? std::string("absent") : testNameOf(instance.param);
                          });
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
             for (int block = 0; mixed < 30ull * 44100; ++block) {
                 const int32_t frames = blocks[block % 5];
                 mixVoices(span.data(), frames);
-                mixed += frames;
+                mixed += static_cast<uint64_t>(frames);
                 if (mode == LOOP_FORWARD) {
                     uint64_t position = positionOf(voices[0]);
                     while (position >= start + length) position -= length;

@@ -98,7 +98,7 @@ TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
     voices[0] = settledVoice(&sample->sample, 2 * ONE, 0, 255, 255);
     const std::vector<float> span = mix(200);
     const float value = static_cast<float>(500.0 * (255 * K));
-    for (int i = 0; i < 173; ++i) EXPECT_EQ(span[2 * i], value) << i;
+    for (size_t i = 0; i < 173; ++i) EXPECT_EQ(span[2 * i], value) << i;
     EXPECT_EQ(span[2 * 173], 0.0f);
     EXPECT_EQ(voices[0].sample, nullptr);
 }
@@ -106,7 +106,7 @@ TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
 TEST_F(Mixer, ForwardLoopWrapsByWholeLoopLengthsKeepingTheFraction) {
     // Loop 5..15, step 25: every frame overshoots the end by more than a loop.
     std::vector<int16_t> frames(15);
-    for (int i = 0; i < 15; ++i) frames[i] = static_cast<int16_t>(100 * i);
+    for (size_t i = 0; i < 15; ++i) frames[i] = static_cast<int16_t>(100 * i);
     auto sample = makeSample(frames, LOOP_FORWARD, 5, 10);
     const uint64_t half = ONE / 2;
     voices[0] = settledVoice(&sample->sample, 3 * ONE + half, 25 * ONE, 255, 0);
@@ -154,7 +154,7 @@ TEST_F(Mixer, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
     // the start (to 200 - 2^-32), then at the end (to exactly 100, backward),
     // then at the start again (to 100 - 2^-32, forward), all before a frame.
     std::vector<int16_t> frames(150);
-    for (int i = 0; i < 150; ++i) frames[i] = static_cast<int16_t>(i);
+    for (size_t i = 0; i < 150; ++i) frames[i] = static_cast<int16_t>(i);
     auto sample = makeSample(frames, LOOP_PINGPONG, 100, 50);
     voices[0] = settledVoice(&sample->sample, 0, ONE, 255, 255);
     voices[0].direction = 2;
@@ -230,13 +230,13 @@ TEST_F(Mixer, FreshVoiceRampsUpOverExactly128Frames) {
     float gainRight = 0.0f;
     const float stepLeft = 100.0f * K * (1.0f / 128);
     const float stepRight = 50.0f * K * (1.0f / 128);
-    for (int i = 0; i < 128; ++i) {
+    for (size_t i = 0; i < 128; ++i) {
         EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * gainLeft)) << i;
         EXPECT_EQ(span[2 * i + 1], static_cast<float>(1000.0 * gainRight)) << i;
         gainLeft += stepLeft;
         gainRight += stepRight;
     }
-    for (int i = 128; i < 200; ++i) {
+    for (size_t i = 128; i < 200; ++i) {
         EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
         EXPECT_EQ(span[2 * i + 1], static_cast<float>(1000.0 * (50 * K))) << i;
     }
@@ -260,11 +260,11 @@ TEST_F(Mixer, RampCutByTheEndOfACallResumesFromTheStoredLevels) {
     const int32_t stored = voices[0].currentLeft;
     const std::vector<float> span = mix(100);
     gain = static_cast<float>(stored) * (1.0f / 256) * K;
-    for (int i = 0; i < 78; ++i) {
+    for (size_t i = 0; i < 78; ++i) {
         EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * gain)) << i;
         gain += stepLeft;
     }
-    for (int i = 78; i < 100; ++i) EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
+    for (size_t i = 78; i < 100; ++i) EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
     EXPECT_EQ(voices[0].rampFramesLeft, 0);
 }
 
@@ -276,7 +276,7 @@ TEST_F(Mixer, LeftOnlyRampKeepsTheRightGainOverEverySpan) {
     voices[0].leftLevel = 120;
     const std::vector<float> span = mix(300);
     const float right = static_cast<float>(1000.0 * (80 * K));
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(span[2 * i + 1], right) << i;
+    for (size_t i = 0; i < 300; ++i) EXPECT_EQ(span[2 * i + 1], right) << i;
     EXPECT_LT(span[0], span[2 * 127]);
     EXPECT_EQ(span[2 * 128], static_cast<float>(1000.0 * (120 * K)));
     EXPECT_EQ(voices[0].currentRight, 80 * 256);

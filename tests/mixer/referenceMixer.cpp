@@ -56,13 +56,13 @@ bool endEvent(Voice& v, const Sample& s) {
     bool loops = s.loopLength > 0 && s.data != nullptr;
     int64_t start = s.loopStart, end = int64_t{s.loopStart} + s.loopLength;
     if (s.loopMode == 2 && loops) {
-        while (v.positionWhole >= end) v.positionWhole -= s.loopLength;
+        while (v.positionWhole >= end) v.positionWhole -= static_cast<int32_t>(s.loopLength);
         return true;
     }
     if (s.loopMode == 4 && loops) {
         // In 128 bits: twice a loop end near the top of the frame range does
         // not fit 64 bits.
-        using Wide = __int128;
+        __extension__ typedef __int128 Wide;  // a GNU type: __extension__ keeps -Wpedantic quiet
         const Wide first = Wide{start} * ONE, last = Wide{end} * ONE;
         Wide p = positionOf(v);
         if (v.direction == 1) { p = 2 * last - p - 1; v.direction = 2; }

@@ -74,12 +74,12 @@ void buildPattern(Pattern* pattern, const PatternSpec& spec, int channelCount) {
     pattern->rowCount = rows;
     if (spec.noCells) return;
     int channels = channelCount > 0 ? channelCount : 0;
-    pattern->cells = static_cast<NoteCell*>(allocate(size_t(rows) * channels, sizeof(NoteCell)));
+    pattern->cells = static_cast<NoteCell*>(allocate(size_t(rows) * size_t(channels), sizeof(NoteCell)));
     for (size_t r = 0; r < spec.rows.size() && int32_t(r) < rows; ++r) {
         std::vector<std::string> texts = splitRow(spec.rows[r]);
         if (int(texts.size()) > channels)
             throw std::invalid_argument("more cells than channels in row \"" + spec.rows[r] + "\"");
-        for (size_t c = 0; c < texts.size(); ++c) pattern->cells[r * channels + c] = parseCell(texts[c]);
+        for (size_t c = 0; c < texts.size(); ++c) pattern->cells[r * size_t(channels) + c] = parseCell(texts[c]);
     }
 }
 
@@ -125,7 +125,7 @@ void buildInstrument(Instrument* instrument, const InstrumentSpec& spec) {
         throw std::invalid_argument("more than 16 samples in an instrument");
     instrument->sampleCount = int32_t(spec.samples.size());
     for (int slot = 0; slot < SAMPLES_PER_INSTRUMENT; ++slot)
-        instrument->samples[slot] = slot < instrument->sampleCount ? buildSample(spec.samples[slot]) : &emptySample;
+        instrument->samples[slot] = slot < instrument->sampleCount ? buildSample(spec.samples[size_t(slot)]) : &emptySample;
     for (size_t k = 0; k < spec.sampleMap.size() && k < size_t(SAMPLE_MAP_SIZE); ++k)
         instrument->sampleMap[k] = spec.sampleMap[k];
     const EnvelopeSpec& vol = spec.volumeEnvelope;

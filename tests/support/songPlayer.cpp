@@ -31,7 +31,7 @@ std::string playSongTicks(Song* song, int32_t ticks) {
         mixVoices(span.data(), frames);
         const int64_t bad = firstNonFinite(span.data(), 2 * static_cast<int64_t>(frames));
         if (bad >= 0) {
-            return "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +
+            return "value " + std::to_string(span[static_cast<size_t>(bad)]) + " at float " + std::to_string(bad) +
                    " of tick " + std::to_string(tick);
         }
     }

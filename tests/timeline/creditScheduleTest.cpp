@@ -122,7 +122,7 @@ TEST_F(TimelineTest, CreditLinesTakeColourAndPlaceFromThePhase) {
         SCOPED_TRACE(row->what);
         const std::vector<TextLine> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
-        for (int c = 0; c < 3; ++c) {
+        for (size_t c = 0; c < 3; ++c) {
             EXPECT_NEAR(lines[0].colour[c], row->colour[c], 1e-5f);
         }
         EXPECT_EQ(lines[0].x, row->x);

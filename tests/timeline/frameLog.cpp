@@ -111,7 +111,7 @@ std::vector<TextLine> FrameLog::lines() const {
         if (calls[i].op != GlOp::callLists || calls[i].i[2] != GL_UNSIGNED_BYTE) {
             continue;
         }
-        TextLine line{colourBefore(calls, i).value_or(Colour{-99, -99, -99}), -1, -1, texts[calls[i].i[0]]};
+        TextLine line{colourBefore(calls, i).value_or(Colour{-99, -99, -99}), -1, -1, texts[static_cast<std::size_t>(calls[i].i[0])]};
         for (std::size_t j = i; j-- > 0;) {
             if (calls[j].op == GlOp::rasterPos) {
                 line.x = calls[j].i[0];

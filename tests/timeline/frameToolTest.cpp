@@ -16,7 +16,7 @@ struct Image {
     int height = 0;
     std::vector<png_byte> rgb;
 
-    const png_byte* at(int x, int row) const { return rgb.data() + (std::size_t(row) * width + x) * 3; }
+    const png_byte* at(int x, int row) const { return rgb.data() + std::size_t(row * width + x) * 3; }
 };
 
 bool readPng(const std::string& path, Image& image) {

@@ -50,7 +50,7 @@ TEST_F(TimelineTest, SkippingCoveredLayersChangesNothingVisible) {
     skipCoveredLayers = true;
     const auto skipping = runFrames(frames, drawFrame);
     const auto skipped = runFrames(frames, skipFrame);
-    for (int frame = 0; frame < frames; ++frame) {
+    for (size_t frame = 0; frame < frames; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         const FrameOutcome& want = drawn[frame];
         ASSERT_TRUE(sameState(skipping[frame].state, want.state));

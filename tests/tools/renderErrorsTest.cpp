@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
@@ -145,7 +146,7 @@ TEST_F(RenderErrors, DamagedModulesRenderOrAreRefused) {
     // Header fields at their largest: song length, restart, channels,
     // patterns, instruments, flags, speed, tempo; then a pattern's row count
     // and a sample's length and loop.
-    for (size_t offset : {64, 66, 68, 70, 72, 76, 78, 336 + 5, 336 + 7}) {
+    for (size_t offset : std::initializer_list<size_t>{64, 66, 68, 70, 72, 76, 78, 336 + 5, 336 + 7}) {
         std::vector<uint8_t> bytes = intact;
         bytes[offset] = bytes[offset + 1] = 0xFF;
         damaged.push_back(bytes);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 std::vector<std::uint8_t> readFrameRgb(int width, int height) {
-    std::vector<std::uint8_t> bottomUp(std::size_t(width) * height * 3);
+    std::vector<std::uint8_t> bottomUp(std::size_t(width) * std::size_t(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());

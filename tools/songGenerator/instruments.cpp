@@ -66,7 +66,7 @@ XmInstrument kick() {
     SoundBuffer body = fallingSine(900, rate, 170.0, 46.0, 0.028, 0.075);
     SoundBuffer click = filteredNoise(64, 0x4B1C, 0.0, 0.3);
     for (size_t i = 0; i < click.size(); ++i) {
-        body[i] += 0.35 * click[i] * (1.0 - static_cast<double>(i) / click.size());
+        body[i] += 0.35 * click[i] * (1.0 - static_cast<double>(i) / static_cast<double>(click.size()));
     }
     saturate(body, 1.8);
     fadeTail(body, 240);
@@ -83,8 +83,8 @@ XmInstrument snare() {
         value *= 0.8;
     }
     SoundBuffer body = fallingSine(256, rate, 320.0, 185.0, 0.012, 0.02);
-    for (int i = 0; i < 256; ++i) {
-        double fade = 1.0 - i / 256.0;  // the tone is gone before the loop starts
+    for (size_t i = 0; i < 256; ++i) {
+        double fade = 1.0 - static_cast<double>(i) / 256.0;  // the tone is gone before the loop starts
         sound[i] += 1.1 * body[i] * fade + 0.5 * sound[i] * fade;
     }
     XmInstrument instrument = makeInstrument(settings, toEightBit(sound, 1.0));

@@ -114,7 +114,7 @@ bool parseVolume(std::string_view text, uint8_t& volume) {
     if (command == std::string_view::npos || hexDigit(text[1]) < 0) {
         return false;
     }
-    volume = static_cast<uint8_t>((0x6 + command) * 16 + hexDigit(text[1]));
+    volume = static_cast<uint8_t>((0x6 + static_cast<int>(command)) * 16 + hexDigit(text[1]));
     return true;
 }
 
@@ -167,7 +167,7 @@ bool parseRow(std::string_view line, int& lastRow, uint16_t channelCount, XmPatt
     }
     lastRow = row;
     for (size_t channel = 0; channel + 1 < fields.size(); ++channel) {
-        XmCell& cell = pattern.cells[row * channelCount + channel];
+        XmCell& cell = pattern.cells[static_cast<size_t>(row * channelCount) + channel];
         if (!parseCell(fields[channel + 1], cell, error)) {
             error = "channel " + std::to_string(channel + 1) + ": " + error;
             return false;
@@ -231,9 +231,9 @@ bool beginPattern(const std::vector<std::string_view>& words, Score& score, XmPa
         return false;
     }
     if (score.patterns.size() <= static_cast<size_t>(number)) {
-        score.patterns.resize(number + 1);
+        score.patterns.resize(static_cast<size_t>(number) + 1);
     }
-    pattern = &score.patterns[number];
+    pattern = &score.patterns[static_cast<size_t>(number)];
     if (!pattern->cells.empty()) {
         error = "pattern " + std::to_string(number) + " defined twice";
         return false;

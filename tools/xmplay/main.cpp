@@ -63,7 +63,7 @@ int playAll(const PlayOptions& options) {
     int32_t count = static_cast<int32_t>(options.inputs.size());
     int32_t index = 0;
     while (index < count && stopSignal() == 0) {
-        const std::string& path = options.inputs[index];
+        const std::string& path = options.inputs[static_cast<size_t>(index)];
         ModuleFile module{};
         std::string reason;
         if (!loadModuleFile(path.c_str(), &module, &reason)) {
