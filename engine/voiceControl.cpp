@@ -104,7 +104,7 @@ void applyPitch(const Channel* channel, const Song* song, Voice* voice) {
 }  // namespace
 
 void applyVoiceChanges(Channel* channel, Sample* sample, Song* song) {
-    if (channel->period + channel->periodOffset == 0) channel->changes &= ~CHANGE_PITCH;
+    if (channel->period + channel->periodOffset == 0) channel->changes &= uint8_t(~CHANGE_PITCH);
     const uint8_t changes = channel->changes;
     if (changes & CHANGE_TRIGGER) startNote(channel, sample != nullptr ? sample : &emptySample);
     Voice* voice = channel->voice;

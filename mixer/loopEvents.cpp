@@ -26,7 +26,7 @@ void wrapForward(Voice* voice, const Sample& sample) {
 // top of the 32-bit frame range, 2E and the positions between reflections do
 // not fit a signed 64-bit 32.32 value; the final position always does.
 void reflectPingPong(Voice* voice, const Sample& sample) {
-    using Wide = __int128;
+    __extension__ typedef __int128 Wide;
     const Wide start = Wide{sample.loopStart} * FRAME;
     const Wide length = Wide{sample.loopLength} * FRAME;
     const Wide end = start + length;

@@ -14,6 +14,9 @@ float rampScale = 1.0f / 128;
 
 namespace {
 
+// 128-bit products, which g++ and clang offer as an extension.
+__extension__ typedef unsigned __int128 UnsignedWide;
+
 // Unity gain is level 255.
 constexpr float LEVEL_TO_GAIN = 1.0f / 255.0f;
 // Step used by the look-ahead for a voice that does not move: 256 Hz at 44,100 Hz.
@@ -57,7 +60,7 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     uint64_t difference;
     if (voice.direction == 1) {
         const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
-        const uint64_t boundary = voice.positionWhole > loopEnd ? sample.length : loopEnd;
+        const uint64_t boundary = voice.positionWhole > loopEnd ? sample.length : static_cast<uint64_t>(loopEnd);
         difference = (boundary << 32) - position;
     } else {
         difference = position - (uint64_t{sample.loopStart} << 32);
@@ -106,7 +109,7 @@ RampPlan setUpRamp(Voice* voice) {
 // read at or after the first frame of the data; the rest lie before it.
 int64_t framesInside(uint64_t position, uint64_t backwardStep, int32_t count) {
     // Mostly the whole run stays inside: checked without a division.
-    if (static_cast<unsigned __int128>(backwardStep) * static_cast<uint32_t>(count - 1) <= position) return count;
+    if (static_cast<UnsignedWide>(backwardStep) * static_cast<uint32_t>(count - 1) <= position) return count;
     return static_cast<int64_t>(position / backwardStep) + 1;
 }
 

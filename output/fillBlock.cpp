@@ -60,7 +60,7 @@ void mixBlock() {
 // Converts block fillIndex from the mix area into the ring and moves fillIndex
 // on to the next block.
 void storeBlock() {
-    const size_t firstValue = static_cast<size_t>(fillIndex) * outputSizes.blockFrames * 2;
+    const size_t firstValue = static_cast<size_t>(fillIndex) * static_cast<size_t>(outputSizes.blockFrames) * 2;
     convertToPcm16(pcmRing + firstValue, mixArea, outputSizes.blockFrames);
     fillIndex += 1;
     if (fillIndex == outputSizes.blockCount) {

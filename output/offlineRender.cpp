@@ -66,7 +66,7 @@ const int16_t* convertMixedBlock() {
     }
     storeBlock();
     waiting = false;
-    return pcmRing + static_cast<size_t>(lastBlock) * outputSizes.blockFrames * 2;
+    return pcmRing + static_cast<size_t>(lastBlock) * static_cast<size_t>(outputSizes.blockFrames) * 2;
 }
 
 // The mix area, which holds the last block mixed; the conversion only reads it.

@@ -59,7 +59,7 @@ int32_t fileSourceRead(void* destination, int32_t count, void* handle) {
     if (static_cast<int64_t>(source->position) + count >= source->size) {
         count = source->size - source->position;
     }
-    const size_t copied = count > 0 ? std::fread(destination, 1, count, source->file) : 0;
+    const size_t copied = count > 0 ? std::fread(destination, 1, static_cast<size_t>(count), source->file) : 0;
     source->position += static_cast<int32_t>(copied);
     return static_cast<int32_t>(copied);
 }

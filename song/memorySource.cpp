@@ -32,7 +32,7 @@ int32_t memorySourceRead(void* destination, int32_t count, void* handle) {
     if (static_cast<int64_t>(source->position) + count >= source->size) {
         count = source->size - source->position;
     }
-    if (count > 0) std::memcpy(destination, source->data + source->position, count);
+    if (count > 0) std::memcpy(destination, source->data + source->position, static_cast<size_t>(count));
     source->position += count;
     return count;
 }

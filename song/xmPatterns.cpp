@@ -53,7 +53,7 @@ void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels,
 // Allocates a pattern's zero-filled cells, counting them into *totalCells;
 // false when memory is short or the song would hold too many cells.
 bool allocateCells(Pattern* pattern, int32_t channels, int64_t* totalCells) {
-    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * channels;
+    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * static_cast<size_t>(channels);
     *totalCells += static_cast<int64_t>(cellCount);
     if (!patternCellsWithinLimit(*totalCells)) return false;
     pattern->cells = static_cast<NoteCell*>(allocateZeroed(cellCount, sizeof(NoteCell)));
@@ -89,7 +89,7 @@ int32_t countUsedPatterns(const Song* song) {
 bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     song->usedPatternCount = countUsedPatterns(song);
     song->patternCount = std::max(song->usedPatternCount, state->storedPatternCount);
-    song->patterns = static_cast<Pattern*>(allocateZeroed(song->patternCount, sizeof(Pattern)));
+    song->patterns = static_cast<Pattern*>(allocateZeroed(static_cast<size_t>(song->patternCount), sizeof(Pattern)));
     if (song->patterns == nullptr) return song->patternCount == 0;
     int64_t totalCells = 0;
     int32_t storedCount = 0;

@@ -50,14 +50,14 @@ void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
     song->defaultSpeed = static_cast<int16_t>(readU16(stream));
     song->defaultBpm = static_cast<int16_t>(readU16(stream));
     readBytes(song->orderTable, xm::ORDER_TABLE_LENGTH, stream);
-    seekTo(stream, xm::SONG_HEADER_OFFSET + headerSize);
+    seekTo(stream, static_cast<int64_t>(xm::SONG_HEADER_OFFSET) + headerSize);
 }
 
 // Allocates the instruments and reads them one after another.
 bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state) {
     if (song->instrumentCount <= 0) return true;
     song->instruments =
-        static_cast<Instrument*>(allocateZeroed(song->instrumentCount, sizeof(Instrument)));
+        static_cast<Instrument*>(allocateZeroed(static_cast<size_t>(song->instrumentCount), sizeof(Instrument)));
     if (song->instruments == nullptr) return false;
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
         if (moduleEnded(stream, state)) {

@@ -7,7 +7,7 @@
 
 bool readBytes(void* destination, int32_t count, ModuleStream* stream) {
     if (count <= 0) return true;
-    std::memset(destination, 0, count);
+    std::memset(destination, 0, static_cast<size_t>(count));
     return streamRead(destination, count, stream) >= count;
 }
 

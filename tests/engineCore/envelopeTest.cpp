@@ -94,7 +94,7 @@ TEST(Envelope, BadCountsNeverReadPastThePointTable) {
     // Twenty points rising to the last, a count past the table, and a loop
     // whose start lies beyond the points: the last usable point ends it.
     EnvelopeFixture envelope({}, ENVELOPE_LOOP | ENVELOPE_SUSTAIN);
-    for (int i = 0; i < ENVELOPE_CAPACITY; ++i) envelope.points[i] = {uint16_t(i), uint16_t(i)};
+    for (int i = 0; i < ENVELOPE_CAPACITY; ++i) envelope.points[static_cast<size_t>(i)] = {uint16_t(i), uint16_t(i)};
     envelope.shape.pointCount = 200;
     envelope.shape.loopStart = 90;
     envelope.shape.loopEnd = 19;

@@ -51,7 +51,7 @@ TEST(RowProcessing, TonePortamentoSlidesWithoutChangingTheSample) {
     std::vector<Step> steps = play(song.get(), 9);
     Sample* playing = song->instruments[0].samples[0];
     struct Row {
-        int tick;
+        size_t tick;
         int32_t period;
     };
     const Row expected[] = {
@@ -79,7 +79,7 @@ TEST(RowProcessing, TonePortamentoStopsOnItsTarget) {
     SongPointer song = makeSong(songOf({"C-4 01", "C#4 .. .. 310"}, 8));
     std::vector<Step> steps = play(song.get(), 16);
     // 64 units to go at 64 per tick: there on tick 1, and it stays.
-    for (int tick = 9; tick < 16; ++tick) EXPECT_EQ(steps[tick].state.channels[0].period, linearNote(49)) << tick;
+    for (size_t tick = 9; tick < 16; ++tick) EXPECT_EQ(steps[tick].state.channels[0].period, linearNote(49)) << tick;
 }
 
 TEST(RowProcessing, VolumeColumnPortamentoSharesTheSpeedWithEffect3) {
@@ -112,7 +112,7 @@ TEST(RowProcessing, KeyOffLetsTheVolumeEnvelopeGoPastItsSustainAndFades) {
     SongPointer song = makeSong(spec);
     std::vector<Step> steps = play(song.get(), 13);
     struct Row {
-        int tick;
+        size_t tick;
         int32_t envelope;
         int32_t fade;
     };
@@ -188,7 +188,7 @@ TEST(RowProcessing, SampleOffsetStartsInsideTheLoopAndRefusesPastIt) {
         {32, 0, false, false, 256},  // no note: the offset waits in the voice
         {0, 256, true, false, 0},    // the next note starts there
     };
-    for (int row = 0; row < 5; ++row) {
+    for (size_t row = 0; row < 5; ++row) {
         const Step& step = steps[row];
         EXPECT_EQ(step.voices[0].slot, expected[row].slot) << "row " << row;
         EXPECT_EQ(step.voices[0].positionWhole, expected[row].position) << "row " << row;

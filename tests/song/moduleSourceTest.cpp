@@ -64,8 +64,8 @@ void runSourceCases() {
         if (c.step == Step::read) {
             std::vector<uint8_t> destination(IMAGE_SIZE + 8, 0xEE);
             EXPECT_EQ(streamRead(destination.data(), c.amount, stream), c.result);
-            for (int32_t i = 0; i < c.result; ++i) EXPECT_EQ(destination[i], c.startAt + i);
-            EXPECT_EQ(destination[std::max(c.result, 0)], 0xEE) << "copied past the count";
+            for (int32_t i = 0; i < c.result; ++i) EXPECT_EQ(destination[static_cast<size_t>(i)], c.startAt + i);
+            EXPECT_EQ(destination[static_cast<size_t>(std::max(c.result, 0))], 0xEE) << "copied past the count";
         } else {
             streamSeek(stream, c.amount, c.origin);
         }

@@ -213,7 +213,7 @@ TEST(XmLimits, EveryTruncationLoadsSafelyOrIsRefused) {
     const Bytes full = writeXm(featureModule());
     ASSERT_NE(loadModule(full), nullptr);
     for (size_t size = 0; size < full.size(); ++size) {
-        const Bytes prefix(full.begin(), full.begin() + size);
+        const Bytes prefix(full.data(), full.data() + size);
         SongPointer song = loadModule(prefix);
         EXPECT_EQ(song == nullptr, size < 17) << size << " bytes";
         if (song) {

@@ -159,7 +159,7 @@ TEST(XmReader, InstrumentWithoutSamplesEndsAtItsHeaderSize) {
     std::vector<uint8_t> bytes = writeXm(module);
     const size_t bare = instrumentsOffset(module);
     patch32(bytes, bare, 29 + 11);  // a longer header, with garbage after the count
-    bytes.insert(bytes.begin() + bare + 29, 11, 0xA5);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(bare + 29), 11, 0xA5);
     SongPointer song = loadModule(bytes);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->instruments[0].sampleCount, 0);

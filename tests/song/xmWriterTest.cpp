@@ -6,7 +6,7 @@
 namespace {
 
 uint32_t read16(const std::vector<uint8_t>& bytes, size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8);
+    return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
 uint32_t read32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -56,8 +56,8 @@ TEST(XmWriter, WritesTheStandardLayout) {
     EXPECT_EQ(read16(bytes, pattern + 5), 2u);
     const std::vector<uint8_t> cells = {0x83, 49, 1, 0x80, 49, 1, 0x40, 0xF, 6, 0, 2, 0x10, 3, 7};
     ASSERT_EQ(read16(bytes, pattern + 7), cells.size());
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + pattern + 9,
-                                   bytes.begin() + pattern + 9 + cells.size()),
+    EXPECT_EQ(std::vector<uint8_t>(bytes.data() + pattern + 9,
+                                   bytes.data() + pattern + 9 + cells.size()),
               cells);
 
     const size_t instrument = pattern + 9 + cells.size();
@@ -76,7 +76,7 @@ TEST(XmWriter, WritesTheStandardLayout) {
     const std::vector<uint8_t> deltas = {1, 1, 0xFF,       // 1, 2, 1
                                          0xE8, 0x03,       // +1000
                                          0x30, 0xF8};      // -2000
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + data, bytes.begin() + data + deltas.size()),
+    EXPECT_EQ(std::vector<uint8_t>(bytes.data() + data, bytes.data() + data + deltas.size()),
               deltas);
     const size_t bare = data + deltas.size();
     EXPECT_EQ(read32(bytes, bare), 29u);
