@@ -2,7 +2,7 @@
 // selection, tone portamento, key-off and the release, the tremolo
 // carry-over, the sample offset, fine-tune and envelope position.
 #include "engine/channel.h"
-#include "tests/engineEffects/effectsFixture.h"
+#include "tests/engine/effectsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ namespace {
 
 // Instrument 1 and 2 with distinguishable samples: volume 40 / 20,
 // panning 60 / 200, the second one an octave up.
-SongSpec twoInstrumentSong(std::vector<std::string> rows, int16_t speed) {
-    SongSpec spec = songOf(rows, speed);
-    SampleSpec second = effects::loopingSample(500, 20, 200);
+SongRecipe twoInstrumentSong(std::vector<std::string> rows, int16_t speed) {
+    SongRecipe recipe = songOf(rows, speed);
+    SampleRecipe second = effects::loopingSample(500, 20, 200);
     second.relativeNote = 12;
-    spec.instruments = {effects::instrumentWith(effects::loopingSample(1000, 40, 60)), effects::instrumentWith(second)};
-    return spec;
+    recipe.instruments = {effects::instrumentWith(effects::loopingSample(1000, 40, 60)), effects::instrumentWith(second)};
+    return recipe;
 }
 
 TEST(RowProcessing, ANoteStartsItsSampleWithTheSampleDefaults) {
@@ -91,9 +91,9 @@ TEST(RowProcessing, VolumeColumnPortamentoSharesTheSpeedWithEffect3) {
 }
 
 TEST(RowProcessing, KeyOffWithAnInstrumentResetsThenReleases) {
-    SongSpec spec = songOf({"C-4 01 20", "=== 01"}, 2);
-    spec.instruments[0].fadeOut = 1000;
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf({"C-4 01 20", "=== 01"}, 2);
+    recipe.instruments[0].fadeOut = 1000;
+    SongPointer song = makeSong(recipe);
     std::vector<Step> steps = play(song.get(), 4);
     const Channel& released = steps[2].state.channels[0];
     EXPECT_EQ(released.volume, 64) << "reset from the sample first";
@@ -106,10 +106,10 @@ TEST(RowProcessing, KeyOffWithAnInstrumentResetsThenReleases) {
 }
 
 TEST(RowProcessing, KeyOffLetsTheVolumeEnvelopeGoPastItsSustainAndFades) {
-    SongSpec spec = songOf({"C-4 01", "", "===", ""}, 4);
-    spec.instruments[0].volumeEnvelope = {{{0, 64}, {4, 32}, {8, 0}}, ENVELOPE_ON | ENVELOPE_SUSTAIN, 1};
-    spec.instruments[0].fadeOut = 4096;
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf({"C-4 01", "", "===", ""}, 4);
+    recipe.instruments[0].volumeEnvelope = {{{0, 64}, {4, 32}, {8, 0}}, ENVELOPE_ON | ENVELOPE_SUSTAIN, 1};
+    recipe.instruments[0].fadeOut = 4096;
+    SongPointer song = makeSong(recipe);
     std::vector<Step> steps = play(song.get(), 13);
     struct Row {
         size_t tick;
@@ -170,9 +170,9 @@ TEST(RowProcessing, TheLastTremoloOffsetStaysInTheVolume) {
 }
 
 TEST(RowProcessing, SampleOffsetStartsInsideTheLoopAndRefusesPastIt) {
-    SongSpec spec = songOf({"C-4 01 .. 902", "C-4 01 .. 900", "C-4 01 .. 904", "--- .. .. 901", "C-4 01"}, 1);
-    spec.instruments[0].samples[0] = effects::loopingSample(1024);
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf({"C-4 01 .. 902", "C-4 01 .. 900", "C-4 01 .. 904", "--- .. .. 901", "C-4 01"}, 1);
+    recipe.instruments[0].samples[0] = effects::loopingSample(1024);
+    SongPointer song = makeSong(recipe);
     std::vector<Step> steps = play(song.get(), 5);
     struct Row {
         int32_t slot;
@@ -227,9 +227,9 @@ TEST(RowProcessing, FineTuneYEightIsInTuneAndEachStepIsASixteenthOfASemitone) {
     for (const Case& c : cases) {
         for (const bool linear : {true, false}) {
             SCOPED_TRACE(std::string(c.effect) + (linear ? " linear" : " Amiga"));
-            SongSpec spec = songOf({std::string("C-4 01 .. ") + c.effect, "C-4 01"}, 1);
-            spec.flags = linear ? FLAG_LINEAR_FREQUENCIES : 0;
-            SongPointer song = makeSong(spec);
+            SongRecipe recipe = songOf({std::string("C-4 01 .. ") + c.effect, "C-4 01"}, 1);
+            recipe.flags = linear ? FLAG_LINEAR_FREQUENCIES : 0;
+            SongPointer song = makeSong(recipe);
             std::vector<Step> steps = play(song.get(), 2);
             EXPECT_EQ(song->instruments[0].samples[0]->fineTune, c.fineTune);
             EXPECT_EQ(steps[1].state.channels[0].period, linear ? c.linear : c.amiga);
@@ -257,9 +257,9 @@ TEST(RowProcessing, EnvelopePositionJumpsInsideTheVolumeEnvelope) {
         {"L00", 64, 57, 0},  // the start
     };
     for (const Case& c : cases) {
-        SongSpec spec = songOf({std::string("C-4 01 .. ") + c.effect}, 2);
-        spec.instruments[0].volumeEnvelope = {{{0, 64}, {10, 0}, {20, 64}}, ENVELOPE_ON};
-        SongPointer song = makeSong(spec);
+        SongRecipe recipe = songOf({std::string("C-4 01 .. ") + c.effect}, 2);
+        recipe.instruments[0].volumeEnvelope = {{{0, 64}, {10, 0}, {20, 64}}, ENVELOPE_ON};
+        SongPointer song = makeSong(recipe);
         std::vector<Step> steps = play(song.get(), 2);
         EXPECT_EQ(steps[0].state.channels[0].volEnvOut, c.out) << c.effect;
         EXPECT_EQ(steps[1].state.channels[0].volEnvOut, c.nextOut) << c.effect;
@@ -268,22 +268,22 @@ TEST(RowProcessing, EnvelopePositionJumpsInsideTheVolumeEnvelope) {
 }
 
 TEST(RowProcessing, EnvelopePositionLeavesAnEnvelopeThatIsOff) {
-    SongSpec spec = songOf({"C-4 01 .. L05"}, 1);
-    spec.instruments[0].volumeEnvelope = {{{0, 64}, {10, 0}}, 0};
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf({"C-4 01 .. L05"}, 1);
+    recipe.instruments[0].volumeEnvelope = {{{0, 64}, {10, 0}}, 0};
+    SongPointer song = makeSong(recipe);
     const Channel channel = play(song.get(), 1)[0].state.channels[0];
     EXPECT_EQ(channel.volEnvOut, 64);
     EXPECT_EQ(channel.volEnvTick, 0);
 }
 
 TEST(RowProcessing, EnvelopePositionWithABadPointCountStaysInTheTable) {
-    SongSpec spec = songOf({"C-4 01 .. LFF", "C-4 01 .. L05"}, 1);
-    spec.instruments[0].volumeEnvelope = {{{0, 64}, {10, 0}}, ENVELOPE_ON, 0, 0, 0, 255};
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf({"C-4 01 .. LFF", "C-4 01 .. L05"}, 1);
+    recipe.instruments[0].volumeEnvelope = {{{0, 64}, {10, 0}}, ENVELOPE_ON, 0, 0, 0, 255};
+    SongPointer song = makeSong(recipe);
     std::vector<Step> steps = play(song.get(), 2);
     EXPECT_EQ(steps[0].state.channels[0].volEnvDone, 1);
-    spec.instruments[0].volumeEnvelope.pointCount = 0;
-    SongPointer empty = makeSong(spec);
+    recipe.instruments[0].volumeEnvelope.pointCount = 0;
+    SongPointer empty = makeSong(recipe);
     const Channel channel = play(empty.get(), 1)[0].state.channels[0];
     EXPECT_EQ(channel.volEnvTick, 1) << "no points: only the envelope step moved it";
     EXPECT_EQ(channel.volEnvPoint, 0);

@@ -34,16 +34,16 @@ TEST(SongBuilder, ParsesCellText) {
 }
 
 TEST(SongBuilder, LaysOutPatternsAndSamplesLikeTheReader) {
-    SongSpec spec;
-    spec.channelCount = 2;
-    spec.orders = {1, 0};
-    spec.patterns = {{{"C-4 01"}, 4}, {{"--- .. .. ... | D-4 02", "=== "}}, {{}, 8, true}};
-    InstrumentSpec forward;
+    SongRecipe recipe;
+    recipe.channelCount = 2;
+    recipe.orders = {1, 0};
+    recipe.patterns = {{{"C-4 01"}, 4}, {{"--- .. .. ... | D-4 02", "=== "}}, {{}, 8, true}};
+    InstrumentRecipe forward;
     forward.samples = {{{10, 20, 30, 40}, LOOP_FORWARD, 1, 2}};
-    InstrumentSpec pingPong;
+    InstrumentRecipe pingPong;
     pingPong.samples = {{{10, 20, 30, 40}, LOOP_PINGPONG, 1, 3}, {{5, 6}}};
-    spec.instruments = {forward, pingPong};
-    SongPointer song = makeSong(spec);
+    recipe.instruments = {forward, pingPong};
+    SongPointer song = makeSong(recipe);
 
     EXPECT_EQ(song->songLength, 2);
     EXPECT_EQ(song->patternCount, 3);

@@ -3,7 +3,7 @@
 // middle; the slides, the volume column and the envelope keep that direction.
 #include "output/offlineRender.h"
 #include "output/outputState.h"
-#include "tests/engineEffects/effectsFixture.h"
+#include "tests/engine/effectsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,15 +64,15 @@ TEST(PanningOutput, ZeroIsLeftAndTwoFiftyFiveIsRight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cell) + ", sample panning " + std::to_string(c.samplePanning) +
                      ", envelope " + std::to_string(c.envelope));
-        SongSpec spec = effects::songOf({c.cell}, 31);
-        InstrumentSpec& instrument = spec.instruments[0];
+        SongRecipe recipe = effects::songOf({c.cell}, 31);
+        InstrumentRecipe& instrument = recipe.instruments[0];
         instrument.samples[0].panning = c.samplePanning;
         if (c.envelope >= 0) {
             const uint16_t value = static_cast<uint16_t>(c.envelope);
             instrument.panningEnvelope.points = {{0, value}, {100, value}};
             instrument.panningEnvelope.flags = ENVELOPE_ON;
         }
-        SongPointer song = makeSong(spec);
+        SongPointer song = makeSong(recipe);
         const Loudness heard = renderedLoudness(song.get());
         ASSERT_GT(heard.left + heard.right, 0);
         if (c.heardAt == 0) {

@@ -1,4 +1,4 @@
-#include "tests/timeline/frameLog.h"
+#include "tests/app/frameLog.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "tests/timeline/glRecorder.h"
+#include "tests/app/glRecorder.h"
 
 #include <GL/gl.h>
 

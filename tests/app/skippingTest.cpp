@@ -1,6 +1,6 @@
 // Skipping covered layers and skipping whole frames must leave every value,
 // every state-changing call and everything visible as drawing all would.
-#include "tests/timeline/timelineFixture.h"
+#include "tests/app/timelineFixture.h"
 
 #include "app/repeatedSum.h"
 

@@ -22,18 +22,18 @@ std::vector<Position> positions(const std::vector<TickState>& states) {
 }
 
 // Empty patterns of the given row counts, one channel.
-SongSpec emptySong(std::vector<int32_t> rowCounts, std::vector<uint8_t> orders, int16_t speed) {
-    SongSpec spec;
-    spec.speed = speed;
-    spec.orders = orders;
-    for (int32_t rows : rowCounts) spec.patterns.push_back({{}, rows});
-    return spec;
+SongRecipe emptySong(std::vector<int32_t> rowCounts, std::vector<uint8_t> orders, int16_t speed) {
+    SongRecipe recipe;
+    recipe.speed = speed;
+    recipe.orders = orders;
+    for (int32_t rows : rowCounts) recipe.patterns.push_back({{}, rows});
+    return recipe;
 }
 
 TEST(TickDriver, WalksRowsAndOrdersAndWrapsToTheRestartPosition) {
-    SongSpec spec = emptySong({2, 3}, {0, 1, 0}, 3);
-    spec.restartPosition = 1;
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = emptySong({2, 3}, {0, 1, 0}, 3);
+    recipe.restartPosition = 1;
+    SongPointer song = makeSong(recipe);
     const std::vector<Position> expected = {
         {0, 0, 0}, {1, 0, 0}, {2, 0, 0},  // row 0 on tick 0, later ticks on 1 and 2
         {0, 1, 0}, {1, 1, 0}, {2, 1, 0},
@@ -81,13 +81,13 @@ TEST(TickDriver, PendingPositionsAreTakenAtTheNextRowStart) {
 TEST(TickDriver, HoldsEveryPositionInsideItsPattern) {
     struct Case {
         const char* what;
-        SongSpec spec;
+        SongRecipe recipe;
         int32_t nextRow, nextOrder;  // forced after the first tick, -1 for none
         std::vector<Position> expected;
     };
-    SongSpec restartOut = emptySong({1, 1}, {0, 1}, 1);
+    SongRecipe restartOut = emptySong({1, 1}, {0, 1}, 1);
     restartOut.restartPosition = 9;
-    SongSpec restartNegative = restartOut;
+    SongRecipe restartNegative = restartOut;
     restartNegative.restartPosition = -3;
     const Case cases[] = {
         {"a row past the end of a shorter pattern becomes row 0", emptySong({4, 2}, {0, 1}, 1), 3, 1,
@@ -106,7 +106,7 @@ TEST(TickDriver, HoldsEveryPositionInsideItsPattern) {
          {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {
-        SongPointer song = makeSong(c.spec);
+        SongPointer song = makeSong(c.recipe);
         std::vector<TickState> states = runTicks(song.get(), 1);
         if (c.nextRow >= 0) song->nextRow = c.nextRow;
         if (c.nextOrder >= 0) song->nextOrder = c.nextOrder;
@@ -121,11 +121,11 @@ TEST(TickDriver, HoldsEveryPositionInsideItsPattern) {
 }
 
 TEST(CurrentRowCells, FindsTheRowOrNothing) {
-    SongSpec spec;
-    spec.channelCount = 2;
-    spec.orders = {0, 1, 7};
-    spec.patterns = {{{"C-4 | D-4", "E-4 | F-4"}}, {{}, 4, true}};
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe;
+    recipe.channelCount = 2;
+    recipe.orders = {0, 1, 7};
+    recipe.patterns = {{{"C-4 | D-4", "E-4 | F-4"}}, {{}, 4, true}};
+    SongPointer song = makeSong(recipe);
     song->currentOrder = 0;
     song->currentRow = 1;
     const NoteCell* row = currentRowCells(song.get());

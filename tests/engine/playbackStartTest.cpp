@@ -42,13 +42,13 @@ TEST(Tempo, NoTempoFallsBackTo125AndATickIsNeverEmpty) {
 }
 
 TEST(StartPlayback, SetsTheStartValuesAndClearsTheChannels) {
-    SongSpec spec;
-    spec.channelCount = 3;
-    spec.speed = 4;
-    spec.bpm = 126;
-    spec.initialGlobalVolume = 40;
-    spec.patterns = {{{"C-4 01"}}};
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe;
+    recipe.channelCount = 3;
+    recipe.speed = 4;
+    recipe.bpm = 126;
+    recipe.initialGlobalVolume = 40;
+    recipe.patterns = {{{"C-4 01"}}};
+    SongPointer song = makeSong(recipe);
     song->currentRow = song->currentOrder = song->currentTick = 7;
     song->samplesLeft = song->patternDelay = song->elapsedMs = 7;
     song->nextRow = song->nextOrder = 3;
@@ -78,10 +78,10 @@ TEST(StartPlayback, SetsTheStartValuesAndClearsTheChannels) {
 }
 
 TEST(StartPlayback, NeverWritesPastTheChannelTable) {
-    SongSpec spec;
-    spec.channelCount = 40;
-    spec.patterns = {{{""}}};
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe;
+    recipe.channelCount = 40;
+    recipe.patterns = {{{""}}};
+    SongPointer song = makeSong(recipe);
     startPlayback(song.get());
     EXPECT_EQ(channels[CHANNEL_COUNT - 1].voice, &voices[CHANNEL_COUNT - 1]);
 }

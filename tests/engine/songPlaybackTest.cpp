@@ -16,19 +16,19 @@ namespace {
 using TickRow = std::array<int32_t, 5>;  // tick, row, order, period, volume
 
 TEST(SongPlayback, RowsEffectsDelayAndWrapTickByTick) {
-    SongSpec spec;
-    spec.speed = 3;
-    spec.orders = {0, 1};
-    spec.restartPosition = 1;
-    spec.patterns = {
+    SongRecipe recipe;
+    recipe.speed = 3;
+    recipe.orders = {0, 1};
+    recipe.restartPosition = 1;
+    recipe.patterns = {
         {{"C-4 01 .. ...", "--- .. .. A02", "--- .. .. EE1"}},
         {{"D-4 .. 20 ...", "--- .. .. 102"}},
     };
-    InstrumentSpec instrument;
+    InstrumentRecipe instrument;
     instrument.samples = {{std::vector<int16_t>(16, 1000)}};
     instrument.samples[0].volume = 48;
-    spec.instruments = {instrument};
-    SongPointer song = makeSong(spec);
+    recipe.instruments = {instrument};
+    SongPointer song = makeSong(recipe);
 
     const std::vector<TickRow> expected = {
         {0, 0, 0, 4608, 48},  // C-4 with instrument 1: the sample's volume

@@ -1,4 +1,4 @@
-#include "tests/introVideo/mediaProbe.h"
+#include "tests/tools/introVideo/mediaProbe.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
 // Puts the timeline and the credits back at the start of the sequence.
 #pragma once
 
-#include "tests/timeline/frameLog.h"
+#include "tests/app/frameLog.h"
 
 #include "app/credits.h"
 #include "app/timeline.h"

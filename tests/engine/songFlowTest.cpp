@@ -1,7 +1,7 @@
 // The song-wide effects followed through the rows they move to: jumps,
 // breaks, pattern loops, pattern delay, speed and tempo, global volume.
 #include "engine/channel.h"
-#include "tests/engineEffects/effectsFixture.h"
+#include "tests/engine/effectsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +30,23 @@ struct Placed {
     int row;
     std::string text;
 };
-SongSpec flowSong(int patternCount, int rows, std::vector<uint8_t> orders, std::vector<Placed> cells, int16_t channels = 1) {
-    SongSpec spec = songOf({}, 1, channels);
-    spec.orders = std::move(orders);
-    spec.patterns.assign(size_t(patternCount), PatternSpec{std::vector<std::string>(size_t(rows)), rows});
-    for (const Placed& cell : cells) spec.patterns[size_t(cell.pattern)].rows[size_t(cell.row)] = cell.text;
-    return spec;
+SongRecipe flowSong(int patternCount, int rows, std::vector<uint8_t> orders, std::vector<Placed> cells, int16_t channels = 1) {
+    SongRecipe recipe = songOf({}, 1, channels);
+    recipe.orders = std::move(orders);
+    recipe.patterns.assign(size_t(patternCount), PatternRecipe{std::vector<std::string>(size_t(rows)), rows});
+    for (const Placed& cell : cells) recipe.patterns[size_t(cell.pattern)].rows[size_t(cell.row)] = cell.text;
+    return recipe;
 }
 
-std::vector<Position> walk(const SongSpec& spec, int rows) {
-    SongPointer song = makeSong(spec);
+std::vector<Position> walk(const SongRecipe& recipe, int rows) {
+    SongPointer song = makeSong(recipe);
     return rowsPlayed(play(song.get(), rows));
 }
 
 TEST(SongFlow, BreaksAndJumpsLandOnTheirRowAndOrder) {
     struct Case {
         const char* what;
-        SongSpec spec;
+        SongRecipe recipe;
         std::vector<Position> expected;
     };
     const Case cases[] = {
@@ -57,7 +57,7 @@ TEST(SongFlow, BreaksAndJumpsLandOnTheirRowAndOrder) {
          flowSong(2, 16, {0, 1}, {{0, 1, "--- .. .. D70"}}),
          {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
         {"D on the last order goes to order 0, not to the restart position",
-         [] { SongSpec s = flowSong(2, 4, {0, 1}, {{1, 1, "--- .. .. D02"}}); s.restartPosition = 1; return s; }(),
+         [] { SongRecipe s = flowSong(2, 4, {0, 1}, {{1, 1, "--- .. .. D02"}}); s.restartPosition = 1; return s; }(),
          {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {0, 2}, {0, 3}}},
         {"B05 with five orders goes to order 0",
          flowSong(1, 4, {0, 0, 0, 0, 0}, {{0, 1, "--- .. .. B05"}}),
@@ -83,7 +83,7 @@ TEST(SongFlow, BreaksAndJumpsLandOnTheirRowAndOrder) {
          flowSong(1, 3, {0}, {{0, 1, "--- .. .. E61"}}),
          {{0, 0}, {0, 1}, {0, 0}, {0, 1}, {0, 2}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(walk(c.spec, int(c.expected.size())), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(walk(c.recipe, int(c.expected.size())), c.expected) << c.what;
 }
 
 TEST(SongFlow, SpeedAndTempoSetByF) {

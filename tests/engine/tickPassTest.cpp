@@ -3,7 +3,7 @@
 // delay, tremor and panning slide.
 #include "engine/channel.h"
 #include "engine/tickPass.h"
-#include "tests/engineEffects/effectsFixture.h"
+#include "tests/engine/effectsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ std::vector<int32_t> triggers(const std::vector<Step>& steps) {
 
 // Plays one channel's rows at a speed and gives the steps.
 std::vector<Step> run(std::vector<std::string> rows, int16_t speed, int ticks, uint16_t flags = FLAG_LINEAR_FREQUENCIES) {
-    SongSpec spec = songOf(rows, speed);
-    spec.flags = flags;
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf(rows, speed);
+    recipe.flags = flags;
+    SongPointer song = makeSong(recipe);
     return play(song.get(), ticks);
 }
 
@@ -143,9 +143,9 @@ TEST(TickEffects, NoteCutSilencesFromItsTick) {
 TEST(TickEffects, NoteDelayStartsTheNoteOnItsTickOnly) {
     // Row 0 plays at volume 16 and panning 0x28; row 1 delays a note of a
     // sample with volume 64 and panning 200 by two ticks.
-    SongSpec spec = songOf({"C-4 01 20 828", "E-4 01 .. ED2"}, 6);
-    spec.instruments[0].samples[0].panning = 200;
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = songOf({"C-4 01 20 828", "E-4 01 .. ED2"}, 6);
+    recipe.instruments[0].samples[0].panning = 200;
+    SongPointer song = makeSong(recipe);
     std::vector<Step> steps = play(song.get(), 12);
     struct Row {
         int tick;

@@ -1,7 +1,7 @@
 // Reading one recorded frame: what the timeline drew and in which colours.
 #pragma once
 
-#include "tests/timeline/glRecorder.h"
+#include "tests/app/glRecorder.h"
 
 #include "app/logo.h"
 

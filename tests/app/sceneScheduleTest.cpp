@@ -1,6 +1,6 @@
 // The scenes frame by frame, in the sequence as written (every layer drawn),
 // checked against the schedule the timeline's rules give.
-#include "tests/timeline/timelineFixture.h"
+#include "tests/app/timelineFixture.h"
 
 #include <functional>
 #include <map>

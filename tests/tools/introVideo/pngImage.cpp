@@ -1,4 +1,4 @@
-#include "tests/introVideo/pngImage.h"
+#include "tests/tools/introVideo/pngImage.h"
 
 #include <png.h>
 

@@ -11,14 +11,14 @@
 namespace effects {
 
 // A looping sample of `frames` frames (loop over the whole sample).
-testsong::SampleSpec loopingSample(uint32_t frames, uint8_t volume = 64, int32_t panning = 128);
+testsong::SampleRecipe loopingSample(uint32_t frames, uint8_t volume = 64, int32_t panning = 128);
 
 // One instrument playing `sample` for every note.
-testsong::InstrumentSpec instrumentWith(const testsong::SampleSpec& sample);
+testsong::InstrumentRecipe instrumentWith(const testsong::SampleRecipe& sample);
 
 // Song of one pattern with the given rows, `channels` channels, instrument 1
 // from loopingSample(1000), at the given speed.
-testsong::SongSpec songOf(std::vector<std::string> rows, int16_t speed = 6, int16_t channels = 1);
+testsong::SongRecipe songOf(std::vector<std::string> rows, int16_t speed = 6, int16_t channels = 1);
 
 struct Step {
     testsong::TickState state;  // after the tick

@@ -4,8 +4,8 @@
 // xmrender's render of the song, sample for sample; for the lossy kinds,
 // pictures close to them (within what 4:2:0 and the decoder's own colour
 // conversion lose: a colour order, range or matrix gone wrong is far off).
-#include "tests/introVideo/mediaProbe.h"
-#include "tests/introVideo/pngImage.h"
+#include "tests/tools/introVideo/mediaProbe.h"
+#include "tests/tools/introVideo/pngImage.h"
 #include "tests/tools/toolRunner.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Song building and tick recording for the effect tests.
-#include "tests/engineEffects/effectsFixture.h"
+#include "tests/engine/effectsFixture.h"
 
 #include "output/outputState.h"
 #include "engine/channel.h"
@@ -7,8 +7,8 @@
 
 namespace effects {
 
-testsong::SampleSpec loopingSample(uint32_t frames, uint8_t volume, int32_t panning) {
-    testsong::SampleSpec sample;
+testsong::SampleRecipe loopingSample(uint32_t frames, uint8_t volume, int32_t panning) {
+    testsong::SampleRecipe sample;
     sample.frames.assign(frames, 1000);
     sample.loopMode = LOOP_FORWARD;
     sample.loopStart = 0;
@@ -18,19 +18,19 @@ testsong::SampleSpec loopingSample(uint32_t frames, uint8_t volume, int32_t pann
     return sample;
 }
 
-testsong::InstrumentSpec instrumentWith(const testsong::SampleSpec& sample) {
-    testsong::InstrumentSpec instrument;
+testsong::InstrumentRecipe instrumentWith(const testsong::SampleRecipe& sample) {
+    testsong::InstrumentRecipe instrument;
     instrument.samples = {sample};
     return instrument;
 }
 
-testsong::SongSpec songOf(std::vector<std::string> rows, int16_t speed, int16_t channels) {
-    testsong::SongSpec spec;
-    spec.channelCount = channels;
-    spec.speed = speed;
-    spec.patterns = {{rows}};
-    spec.instruments = {instrumentWith(loopingSample(1000))};
-    return spec;
+testsong::SongRecipe songOf(std::vector<std::string> rows, int16_t speed, int16_t channels) {
+    testsong::SongRecipe recipe;
+    recipe.channelCount = channels;
+    recipe.speed = speed;
+    recipe.patterns = {{rows}};
+    recipe.instruments = {instrumentWith(loopingSample(1000))};
+    return recipe;
 }
 
 std::vector<Step> play(Song* song, int ticks) {

@@ -2,7 +2,7 @@
 // falls back to the stand-in records instead of reading past it.
 #include "engine/channel.h"
 #include "engine/lookUpInstrument.h"
-#include "tests/engineEffects/effectsFixture.h"
+#include "tests/engine/effectsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@ using namespace testsong;
 namespace {
 
 TEST(LookUpInstrument, HoldsEveryIndexInsideItsTable) {
-    SongSpec spec = effects::songOf({""});
-    InstrumentSpec two;
+    SongRecipe recipe = effects::songOf({""});
+    InstrumentRecipe two;
     two.samples = {effects::loopingSample(10), effects::loopingSample(20)};
     two.sampleMap = {1, 0, 2, 16, 255};  // slot 2 is unset (emptySample), 16 and 255 are past the table
-    spec.instruments.push_back(two);
-    SongPointer song = makeSong(spec);
+    recipe.instruments.push_back(two);
+    SongPointer song = makeSong(recipe);
     Instrument* second = &song->instruments[1];
     struct Case {
         uint8_t instrumentIndex;
@@ -47,9 +47,9 @@ TEST(LookUpInstrument, HoldsEveryIndexInsideItsTable) {
 }
 
 TEST(LookUpInstrument, ASongWithoutInstrumentsGivesTheStandIns) {
-    SongSpec spec = effects::songOf({""});
-    spec.instruments.clear();
-    SongPointer song = makeSong(spec);
+    SongRecipe recipe = effects::songOf({""});
+    recipe.instruments.clear();
+    SongPointer song = makeSong(recipe);
     Channel channel{};
     InstrumentAndSample found = lookUpInstrument(song.get(), &channel);
     EXPECT_EQ(found.instrument, &emptyInstrument);

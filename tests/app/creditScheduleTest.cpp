@@ -1,5 +1,5 @@
 // The credit lines over the whole run, as the intro draws them.
-#include "tests/timeline/timelineFixture.h"
+#include "tests/app/timelineFixture.h"
 
 #include <algorithm>
 #include <cmath>
