@@ -184,7 +184,9 @@ void extendedRow(RowContext* row) {
     case EXTENDED_VIBRATO_WAVEFORM: channel->waveControl = uint8_t((channel->waveControl & 0xF0) | value); break;
     case EXTENDED_SET_FINE_TUNE: setFineTune(row->sample, value); break;
     case EXTENDED_PATTERN_LOOP: patternLoop(row->song, channel, value); break;
-    case EXTENDED_TREMOLO_WAVEFORM: channel->waveControl = uint8_t((channel->waveControl & 0x0F) | (value << 4)); break;
+    case EXTENDED_TREMOLO_WAVEFORM:
+        channel->waveControl = uint8_t((channel->waveControl & 0x0F) | (value << 4));
+        break;
     case EXTENDED_SET_PANNING: setLevel(channel, &channel->panning, uint8_t(value * 16), CHANGE_PANNING); break;
     case EXTENDED_RETRIGGER: break;  // later ticks only
     case EXTENDED_FINE_VOLUME_UP:
@@ -228,8 +230,9 @@ RowContext selectInstrument(Song* song, Channel* channel, const NoteCell* cell, 
     if (cell->instrument != 0 && !porta) channel->instrumentIndex = uint8_t(cell->instrument - 1);
     if (playsNote(cell->note) && !porta) channel->noteIndex = uint8_t(cell->note - 1);
     InstrumentAndSample found = lookUpInstrument(song, channel);
-    return {song, channel, cell, found.instrument, found.sample,
-            channel->period, channel->volume, channel->panning, jumpSeen};
+    return {
+        song,    channel, cell, found.instrument, found.sample, channel->period, channel->volume, channel->panning,
+        jumpSeen};
 }
 
 // Keeps the last tremolo offset when tremolo ends, clears the per-row state
@@ -238,7 +241,8 @@ RowContext selectInstrument(Song* song, Channel* channel, const NoteCell* cell, 
 void readNote(const RowContext& row) {
     Channel* channel = row.channel;
     const NoteCell& cell = *row.cell;
-    if (channel->lastEffect == EFFECT_TREMOLO && cell.effect != EFFECT_TREMOLO) channel->volume += channel->volumeOffset;
+    if (channel->lastEffect == EFFECT_TREMOLO && cell.effect != EFFECT_TREMOLO)
+        channel->volume += channel->volumeOffset;
     channel->volumeOffset = 0;
     channel->lastEffect = cell.effect;
     channel->changes = 0;

@@ -45,8 +45,10 @@ void enterPendingPosition(Song* song) {
     if (song->nextRow >= 0) song->currentRow = song->nextRow;
     song->nextOrder = -1;
     song->nextRow = -1;
-    if (song->currentOrder < 0 || song->currentOrder >= playableOrderCount(song)) song->currentOrder = wrapOrder(song);
-    if (song->currentRow < 0 || song->currentRow >= rowCountAtOrder(song, song->currentOrder)) song->currentRow = 0;
+    if (song->currentOrder < 0 || song->currentOrder >= playableOrderCount(song))
+        song->currentOrder = wrapOrder(song);
+    if (song->currentRow < 0 || song->currentRow >= rowCountAtOrder(song, song->currentOrder))
+        song->currentRow = 0;
 }
 
 // After a row has been read: when no jump is pending, the next row, or row 0

@@ -18,10 +18,9 @@
 // Indexed by retrigVolume: 0 keeps the volume and marks nothing; 8 keeps it
 // but marks it; the others subtract, add, scale by 2/3 or 3/2, halve or double.
 const RetrigVolumeChange retrigVolumeChanges[16] = {
-    {0, 1, 1, false}, {-1, 1, 1, true}, {-2, 1, 1, true}, {-4, 1, 1, true},
-    {-8, 1, 1, true}, {-16, 1, 1, true}, {0, 2, 3, true}, {0, 1, 2, true},
-    {0, 1, 1, true},  {1, 1, 1, true},   {2, 1, 1, true},  {4, 1, 1, true},
-    {8, 1, 1, true},  {16, 1, 1, true},  {0, 3, 2, true},  {0, 2, 1, true},
+    {0, 1, 1, false}, {-1, 1, 1, true}, {-2, 1, 1, true}, {-4, 1, 1, true}, {-8, 1, 1, true}, {-16, 1, 1, true},
+    {0, 2, 3, true},  {0, 1, 2, true},  {0, 1, 1, true},  {1, 1, 1, true},  {2, 1, 1, true},  {4, 1, 1, true},
+    {8, 1, 1, true},  {16, 1, 1, true}, {0, 3, 2, true},  {0, 2, 1, true},
 };
 
 namespace {
@@ -109,15 +108,15 @@ void delayedNote(TickContext* tick, uint8_t delay) {
 void extendedTick(TickContext* tick) {
     uint8_t value = tick->cell->parameter & 15;
     switch (tick->cell->parameter >> 4) {
-    case EXTENDED_FINE_PORTA_UP: break;  // tick 0 only
-    case EXTENDED_FINE_PORTA_DOWN: break;  // tick 0 only
+    case EXTENDED_FINE_PORTA_UP: break;     // tick 0 only
+    case EXTENDED_FINE_PORTA_DOWN: break;   // tick 0 only
     case EXTENDED_VIBRATO_WAVEFORM: break;  // tick 0 only
-    case EXTENDED_SET_FINE_TUNE: break;  // tick 0 only
-    case EXTENDED_PATTERN_LOOP: break;  // tick 0 only
+    case EXTENDED_SET_FINE_TUNE: break;     // tick 0 only
+    case EXTENDED_PATTERN_LOOP: break;      // tick 0 only
     case EXTENDED_TREMOLO_WAVEFORM: break;  // tick 0 only
-    case EXTENDED_SET_PANNING: break;  // tick 0 only
+    case EXTENDED_SET_PANNING: break;       // tick 0 only
     case EXTENDED_RETRIGGER: retrigger(tick->song, tick->channel, value); break;
-    case EXTENDED_FINE_VOLUME_UP: break;  // tick 0 only
+    case EXTENDED_FINE_VOLUME_UP: break;    // tick 0 only
     case EXTENDED_FINE_VOLUME_DOWN: break;  // tick 0 only
     case EXTENDED_NOTE_CUT: noteCut(tick->song, tick->channel, value); break;
     case EXTENDED_NOTE_DELAY: delayedNote(tick, value); break;
@@ -161,17 +160,17 @@ void effectTick(TickContext* tick) {
         volumeSlide(channel);
         break;
     case EFFECT_TREMOLO: tremolo(channel); break;
-    case EFFECT_SET_PANNING: break;  // tick 0 only
+    case EFFECT_SET_PANNING: break;    // tick 0 only
     case EFFECT_SAMPLE_OFFSET: break;  // tick 0 only
     case EFFECT_VOLUME_SLIDE: volumeSlide(channel); break;
     case EFFECT_POSITION_JUMP: break;  // tick 0 only
-    case EFFECT_SET_VOLUME: break;  // tick 0 only
+    case EFFECT_SET_VOLUME: break;     // tick 0 only
     case EFFECT_PATTERN_BREAK: break;  // tick 0 only
     case EFFECT_EXTENDED: extendedTick(tick); break;
-    case EFFECT_SPEED_TEMPO: break;  // tick 0 only
+    case EFFECT_SPEED_TEMPO: break;    // tick 0 only
     case EFFECT_GLOBAL_VOLUME: break;  // tick 0 only
     case EFFECT_GLOBAL_VOLUME_SLIDE: globalVolumeSlide(tick->song); break;
-    case EFFECT_KEY_OFF: break;  // tick 0 only
+    case EFFECT_KEY_OFF: break;            // tick 0 only
     case EFFECT_ENVELOPE_POSITION: break;  // tick 0 only
     case EFFECT_PANNING_SLIDE: panningSlide(channel); break;
     case EFFECT_MULTI_RETRIGGER: multiRetrigger(tick->song, channel); break;

@@ -38,8 +38,7 @@ void startNote(Channel* channel, Sample* sample) {
         voice = twin;
     }
     voice->sample = sample;
-    if (uint64_t{voice->startOffset} >= uint64_t{sample->loopStart} + sample->loopLength)
-        voice->startOffset = 0;
+    if (uint64_t{voice->startOffset} >= uint64_t{sample->loopStart} + sample->loopLength) voice->startOffset = 0;
     voice->positionWhole = static_cast<int32_t>(voice->startOffset);
     voice->positionFraction = 0;
     voice->direction = 1;
@@ -54,8 +53,7 @@ void startNote(Channel* channel, Sample* sample) {
 // 0 sends it all to the left output, 255 all to the right.
 void applyVolume(const Channel* channel, const Song* song, Voice* voice) {
     const float product = static_cast<float>(channel->volume + channel->volumeOffset) *
-                          static_cast<float>(channel->volEnvOut) *
-                          static_cast<float>(channel->fadeVolume) *
+                          static_cast<float>(channel->volEnvOut) * static_cast<float>(channel->fadeVolume) *
                           static_cast<float>(song->globalVolume) * 255.0f * 0x1p-35f;
     const int32_t volume = truncateToInt32(product);
     voice->volume = volume;
@@ -83,7 +81,8 @@ void applyPanning(const Channel* channel, Voice* voice) {
 int32_t channelFrequency(const Channel* channel, const Song* song) {
     if (song->flags & FLAG_LINEAR_FREQUENCIES) {
         const float exponent = (4608.0f - static_cast<float>(channel->period) +
-                                static_cast<float>(channel->periodOffset)) / 768.0f;
+                                static_cast<float>(channel->periodOffset)) /
+                               768.0f;
         return truncateToInt32(std::pow(2.0, static_cast<double>(exponent)) * 8363.0);
     }
     return 14317056 / (channel->period + channel->periodOffset);

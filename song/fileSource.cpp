@@ -72,9 +72,11 @@ void fileSourceSeek(void* handle, int32_t offset, int32_t origin) {
     }
 }
 
-int32_t fileSourceTell(void* handle) { return static_cast<FileSource*>(handle)->position; }
+int32_t fileSourceTell(void* handle) {
+    return static_cast<FileSource*>(handle)->position;
+}
 
-} // namespace
+}  // namespace
 
 bool installFileSource(const char* path) {
     installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -84,7 +86,6 @@ bool installFileSource(const char* path) {
     if (probe == nullptr) return false;
     std::fclose(probe);
     sourcePath = path;
-    installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek,
-                        fileSourceTell);
+    installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek, fileSourceTell);
     return true;
 }

@@ -29,9 +29,11 @@ void releasePatterns(Song* song) {
     releaseMemory(song->patterns);
 }
 
-} // namespace
+}  // namespace
 
-void setSongReleaseHook(SongReleaseHook hook) { releaseHook = hook; }
+void setSongReleaseHook(SongReleaseHook hook) {
+    releaseHook = hook;
+}
 
 bool freeSong(Song* song) {
     if (song == nullptr) return false;

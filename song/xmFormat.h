@@ -17,9 +17,9 @@ namespace xm {
 
 // The fixed start of the file, up to the song header.
 struct FileIntro {
-    char signature[17];         // "Extended Module: ", matched byte for byte
+    char signature[17];  // "Extended Module: ", matched byte for byte
     char name[20];
-    uint8_t marker;             // 0x1A
+    uint8_t marker;  // 0x1A
     char trackerName[20];
     uint16_t version;
 };
@@ -31,20 +31,20 @@ struct SongHeader {
     uint16_t songLength;
     uint16_t restartPosition;
     uint16_t channelCount;
-    uint16_t patternCount;      // patterns stored in the file
+    uint16_t patternCount;  // patterns stored in the file
     uint16_t instrumentCount;
-    uint16_t flags;             // SONG_LINEAR_FREQUENCIES
-    uint16_t defaultSpeed;      // ticks per row
+    uint16_t flags;         // SONG_LINEAR_FREQUENCIES
+    uint16_t defaultSpeed;  // ticks per row
     uint16_t defaultBpm;
     uint8_t orderTable[256];
 };
 
 // The header before each stored pattern's packed cells.
 struct PatternHeader {
-    uint32_t headerLength;      // always taken as sizeof(PatternHeader)
+    uint32_t headerLength;  // always taken as sizeof(PatternHeader)
     uint8_t packingType;
     uint16_t rowCount;
-    uint16_t packedSize;        // 0: no cell data follows
+    uint16_t packedSize;  // 0: no cell data follows
 };
 
 // One envelope point as stored.
@@ -76,14 +76,14 @@ struct InstrumentDetails {
     uint8_t panningSustainPoint;
     uint8_t panningLoopStart;
     uint8_t panningLoopEnd;
-    uint8_t volumeEnvelopeFlags;   // ENVELOPE_ON, ENVELOPE_SUSTAIN, ENVELOPE_LOOP
+    uint8_t volumeEnvelopeFlags;  // ENVELOPE_ON, ENVELOPE_SUSTAIN, ENVELOPE_LOOP
     uint8_t panningEnvelopeFlags;
     uint8_t vibratoType;
     uint8_t vibratoSweep;
     uint8_t vibratoDepth;
     uint8_t vibratoRate;
     uint16_t fadeOut;
-    uint8_t reserved[22];       // written as zeros; never read
+    uint8_t reserved[22];  // written as zeros; never read
 };
 
 // One sample header; lengths and loop points count bytes, not frames.
@@ -93,7 +93,7 @@ struct SampleHeader {
     uint32_t loopLength;
     uint8_t volume;
     int8_t fineTune;
-    uint8_t type;               // SAMPLE_LOOP_FORWARD, SAMPLE_LOOP_PINGPONG, SAMPLE_16_BIT
+    uint8_t type;  // SAMPLE_LOOP_FORWARD, SAMPLE_LOOP_PINGPONG, SAMPLE_16_BIT
     uint8_t panning;
     int8_t relativeNote;
     uint8_t reserved;
@@ -130,7 +130,9 @@ constexpr size_t SAMPLE_HEADER_SIZE = sizeof(SampleHeader);
 // The offset from the start of the file of a song header field (given as
 // its offsetof in SongHeader), and from the start of an instrument of an
 // instrument details field (its offsetof in InstrumentDetails).
-constexpr size_t songHeaderField(size_t offsetInHeader) { return SONG_HEADER_OFFSET + offsetInHeader; }
+constexpr size_t songHeaderField(size_t offsetInHeader) {
+    return SONG_HEADER_OFFSET + offsetInHeader;
+}
 constexpr size_t instrumentDetailsField(size_t offsetInDetails) {
     return BARE_INSTRUMENT_HEADER_SIZE + offsetInDetails;
 }
@@ -160,4 +162,4 @@ constexpr int CELL_FIELDS = 5;
 // The stored note value of a key-off.
 constexpr uint8_t NOTE_KEY_OFF = 97;
 
-} // namespace xm
+}  // namespace xm

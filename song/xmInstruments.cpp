@@ -70,7 +70,7 @@ bool readSamples(Instrument* instrument, ModuleStream* stream, const XmReadState
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadState* state) {
     const int64_t start = streamTell(stream);

@@ -38,8 +38,8 @@ bool decodeCell(NoteCell* cell, ModuleStream* stream) {
 
 // Decodes the file's cells row by row, keeping the channels the song holds.
 // Cells after the end of the module stay empty, as zero bytes would decode.
-void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels,
-                 int32_t songChannels, ModuleStream* stream) {
+void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels, int32_t songChannels,
+                 ModuleStream* stream) {
     for (int64_t i = 0; i < fileCells; ++i) {
         NoteCell cell;
         const bool complete = decodeCell(&cell, stream);
@@ -61,8 +61,8 @@ bool allocateCells(Pattern* pattern, int32_t channels, int64_t* totalCells) {
 }
 
 // Reads one stored pattern: its header (xm::PatternHeader) and its cells.
-bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream,
-                       const XmReadState* state, int64_t* totalCells) {
+bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream, const XmReadState* state,
+                       int64_t* totalCells) {
     readU32(stream);  // header length, always taken as xm::PATTERN_HEADER_SIZE
     readU8(stream);   // packing type
     const int32_t fileRows = readU16(stream);
@@ -84,12 +84,13 @@ int32_t countUsedPatterns(const Song* song) {
     return used;
 }
 
-} // namespace
+}  // namespace
 
 bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     song->usedPatternCount = countUsedPatterns(song);
     song->patternCount = std::max(song->usedPatternCount, state->storedPatternCount);
-    song->patterns = static_cast<Pattern*>(allocateZeroed(static_cast<size_t>(song->patternCount), sizeof(Pattern)));
+    song->patterns = static_cast<Pattern*>(
+        allocateZeroed(static_cast<size_t>(song->patternCount), sizeof(Pattern)));
     if (song->patterns == nullptr) return song->patternCount == 0;
     int64_t totalCells = 0;
     int32_t storedCount = 0;

@@ -56,8 +56,8 @@ void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
 // Allocates the instruments and reads them one after another.
 bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state) {
     if (song->instrumentCount <= 0) return true;
-    song->instruments =
-        static_cast<Instrument*>(allocateZeroed(static_cast<size_t>(song->instrumentCount), sizeof(Instrument)));
+    song->instruments = static_cast<Instrument*>(
+        allocateZeroed(static_cast<size_t>(song->instrumentCount), sizeof(Instrument)));
     if (song->instruments == nullptr) return false;
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
         if (moduleEnded(stream, state)) {
@@ -69,7 +69,7 @@ bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool readExtendedModule(Song* song, ModuleStream* stream) {
     if (song == nullptr || !hasSignature(stream)) return false;

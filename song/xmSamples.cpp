@@ -49,7 +49,7 @@ void writeLoopContinuation(Sample* sample) {
     if (sample->loopMode == LOOP_PINGPONG) sample->data[after] = sample->data[after - 1];
 }
 
-} // namespace
+}  // namespace
 
 // The fields of xm::SampleHeader in their order.
 void readSampleHeader(Sample* sample, ModuleStream* stream) {
@@ -90,8 +90,7 @@ bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* sta
     const size_t frames = static_cast<size_t>(sample->length) + SPARE_FRAMES;
     sample->data = static_cast<int16_t*>(allocateZeroed(frames, sizeof(int16_t)));
     if (sample->data == nullptr) return false;
-    readBytes(sample->data, static_cast<int32_t>(sample->length * (sample->bitsPerSample / 8)),
-              stream);
+    readBytes(sample->data, static_cast<int32_t>(sample->length * (sample->bitsPerSample / 8)), stream);
     widenFrames(sample);
     decodeDeltas(sample);
     writeLoopContinuation(sample);

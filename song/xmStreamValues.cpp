@@ -36,4 +36,6 @@ void seekTo(ModuleStream* stream, int64_t position) {
     streamSeek(stream, static_cast<int32_t>(position), 0);
 }
 
-void skipBytes(ModuleStream* stream, int32_t count) { streamSeek(stream, count, 1); }
+void skipBytes(ModuleStream* stream, int32_t count) {
+    streamSeek(stream, count, 1);
+}

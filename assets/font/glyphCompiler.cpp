@@ -146,7 +146,7 @@ void writeTables(std::ostream& out, const std::vector<GlyphBlock>& blocks) {
     out << "};\n";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -41,7 +41,8 @@ void allChannelModulators(benchmark::State& state) {
             advanceVibrato(&channel);
             tremolo(&channel);
             envelopeStep(&channel, volumeEnvelopeState(&channel), volumeEnvelopeShape(&instrument), CHANGE_VOLUME);
-            envelopeStep(&channel, panningEnvelopeState(&channel), panningEnvelopeShape(&instrument), CHANGE_PANNING);
+            envelopeStep(&channel, panningEnvelopeState(&channel), panningEnvelopeShape(&instrument),
+                         CHANGE_PANNING);
             autoVibrato(&channel, &instrument);
         }
         benchmark::DoNotOptimize(table);

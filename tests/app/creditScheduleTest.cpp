@@ -131,4 +131,4 @@ TEST_F(TimelineTest, CreditLinesTakeColourAndPlaceFromThePhase) {
     }
 }
 
-} // namespace
+}  // namespace

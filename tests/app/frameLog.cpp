@@ -8,9 +8,8 @@
 namespace {
 
 bool isMatrixOp(GlOp op) {
-    return op == GlOp::loadIdentity || op == GlOp::translate || op == GlOp::rotate ||
-           op == GlOp::matrixMode || op == GlOp::pushMatrix || op == GlOp::popMatrix ||
-           op == GlOp::ortho || op == GlOp::frustum;
+    return op == GlOp::loadIdentity || op == GlOp::translate || op == GlOp::rotate || op == GlOp::matrixMode ||
+           op == GlOp::pushMatrix || op == GlOp::popMatrix || op == GlOp::ortho || op == GlOp::frustum;
 }
 
 // The colour most recently set before call `index`.
@@ -38,7 +37,7 @@ std::optional<float> edgeIfBar(const GlCall& call, const LogoBar& bar) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 int FrameLog::fanShapes() const {
     int shapes = 0;
@@ -111,7 +110,8 @@ std::vector<TextLine> FrameLog::lines() const {
         if (calls[i].op != GlOp::callLists || calls[i].i[2] != GL_UNSIGNED_BYTE) {
             continue;
         }
-        TextLine line{colourBefore(calls, i).value_or(Colour{-99, -99, -99}), -1, -1, texts[static_cast<std::size_t>(calls[i].i[0])]};
+        TextLine line{colourBefore(calls, i).value_or(Colour{-99, -99, -99}), -1, -1,
+                      texts[static_cast<std::size_t>(calls[i].i[0])]};
         for (std::size_t j = i; j-- > 0;) {
             if (calls[j].op == GlOp::rasterPos) {
                 line.x = calls[j].i[0];

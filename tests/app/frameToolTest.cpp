@@ -43,7 +43,8 @@ std::pair<int, int> pixelOf(double x, double y) {
 }
 
 TEST(FrameTool, DrawsTheFirstFanBladeGreenOnBlack) {
-    const auto outDir = std::filesystem::temp_directory_path() / ("intro-frames-test-" + std::to_string(::getpid()));
+    const auto outDir = std::filesystem::temp_directory_path() /
+                        ("intro-frames-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outDir);
     // The OpenGL driver, loaded and unloaded at run time, keeps allocations
     // that a sanitizer build's leak check cannot attribute: it stays off for
@@ -66,11 +67,12 @@ TEST(FrameTool, DrawsTheFirstFanBladeGreenOnBlack) {
     EXPECT_GE(blade[1], 240);
     EXPECT_NEAR(blade[2], 153, 12);
 
-    const std::pair<int, int> outside[] = {{10, 10}, {1355, 757}, {200, 600}, pixelOf(0.3, -0.4), pixelOf(-0.3, 0.6)};
+    const std::pair<int, int> outside[] = {
+        {10, 10}, {1355, 757}, {200, 600}, pixelOf(0.3, -0.4), pixelOf(-0.3, 0.6)};
     for (const auto& [x, y] : outside) {
         const png_byte* pixel = image.at(x, y);
         EXPECT_LE(pixel[0] + pixel[1] + pixel[2], 8) << "at " << x << ", " << y;
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,9 +6,29 @@
 #include <vector>
 
 enum class GlOp {
-    clear, clearColor, color, begin, end, vertex2, vertex3, rectf, recti,
-    loadIdentity, translate, rotate, matrixMode, pushMatrix, popMatrix, ortho, frustum,
-    rasterPos, listBase, callLists, pushAttrib, popAttrib, other,
+    clear,
+    clearColor,
+    color,
+    begin,
+    end,
+    vertex2,
+    vertex3,
+    rectf,
+    recti,
+    loadIdentity,
+    translate,
+    rotate,
+    matrixMode,
+    pushMatrix,
+    popMatrix,
+    ortho,
+    frustum,
+    rasterPos,
+    listBase,
+    callLists,
+    pushAttrib,
+    popAttrib,
+    other,
 };
 
 // One call: its operation, its float arguments and its integer arguments.

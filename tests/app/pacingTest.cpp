@@ -20,8 +20,14 @@ TEST(TimelineClock, DueFrameIsFramesHeardTimesSixtyOverTheRate) {
         std::uint64_t frame;
     };
     const Row rows[] = {
-        {0, 44100, 0},          {734, 44100, 0}, {735, 44100, 1}, {44100, 44100, 60},
-        {44100ull * 3600 * 24, 44100, 60ull * 3600 * 24}, {48000, 48000, 60}, {799, 48000, 0}, {1000, 0, 0},
+        {0, 44100, 0},
+        {734, 44100, 0},
+        {735, 44100, 1},
+        {44100, 44100, 60},
+        {44100ull * 3600 * 24, 44100, 60ull * 3600 * 24},
+        {48000, 48000, 60},
+        {799, 48000, 0},
+        {1000, 0, 0},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(dueTimelineFrame(row.heard, row.rate), row.frame) << row.heard << " at " << row.rate;
@@ -59,12 +65,8 @@ struct Device {
     double rate = RATE;
     double burst = 512;
     double stopsAt = 1e9;
-    double count(double seconds) const {
-        return std::floor(std::min(seconds, stopsAt) * rate / burst) * burst;
-    }
-    double music(double seconds) const {
-        return std::min(seconds, stopsAt) * rate - burst / 2;
-    }
+    double count(double seconds) const { return std::floor(std::min(seconds, stopsAt) * rate / burst) * burst; }
+    double music(double seconds) const { return std::min(seconds, stopsAt) * rate - burst / 2; }
 };
 
 // One simulated run: a display refreshing `refreshHz` times a second with
@@ -78,7 +80,7 @@ struct Scenario {
     Device device;
     double stallAt = 1e9;
     double stallSeconds = 0.0;
-    bool onePerRefresh = false; // after the first second, every refresh shows the next frame
+    bool onePerRefresh = false;  // after the first second, every refresh shows the next frame
 };
 
 struct Shown {
@@ -92,13 +94,13 @@ std::vector<Shown> simulate(const Scenario& scenario, double seconds) {
     FramePacer pacer;
     startPacer(pacer, true, 0.0, RATE);
     const double refresh = scenario.refreshHz > 0 ? 1.0 / scenario.refreshHz : 0.0;
-    const double firstRefresh = refresh * 0.37; // an arbitrary phase
+    const double firstRefresh = refresh * 0.37;  // an arbitrary phase
     bool stalled = false;
     std::vector<Shown> shown;
     for (double now = 0.0; now < seconds;) {
         const PacerStep step = pacerStep(pacer, now, scenario.device.count(now));
         if (!step.draw) {
-            now = std::max(step.waitUntil, now) + 0.0002; // woken a little late
+            now = std::max(step.waitUntil, now) + 0.0002;  // woken a little late
             continue;
         }
         const double due = scenario.device.music(now) / (RATE / 60.0);
@@ -201,4 +203,4 @@ TEST(SmoothedClock, FollowsABurstyCountWithinAFewMilliseconds) {
     EXPECT_LT(worst, 0.002 * RATE) << "within 2 ms";
 }
 
-} // namespace
+}  // namespace

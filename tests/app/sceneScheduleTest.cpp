@@ -32,7 +32,7 @@ struct LimitRow {
     int frame;
 };
 constexpr LimitRow firstAtLimit[] = {
-    {"C", 654}, {"AB", 679}, {"D", 767}, {"E", 816}, {"FG", 929},
+    {"C", 654},   {"AB", 679}, {"D", 767},  {"E", 816},  {"FG", 929},
     {"IJ", 1054}, {"K", 1055}, {"H", 1075}, {"L", 1229},
 };
 
@@ -81,7 +81,8 @@ std::vector<FrameRow> sceneRows() {
          [](const FrameLog& f) {
              bool found = false;
              for (const GlCall& c : f.calls) {
-                 found |= c.op == GlOp::rectf && c.f[0] == 2.0f && c.f[1] == 2.0f && c.f[2] == 1.0f && c.f[3] == 1.0f;
+                 found |= c.op == GlOp::rectf && c.f[0] == 2.0f && c.f[1] == 2.0f && c.f[2] == 1.0f &&
+                          c.f[3] == 1.0f;
              }
              EXPECT_TRUE(found);
          }},
@@ -178,4 +179,4 @@ TEST_F(TimelineTest, ScenesFollowTheSchedule) {
     }
 }
 
-} // namespace
+}  // namespace

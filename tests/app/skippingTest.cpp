@@ -38,7 +38,8 @@ std::vector<FrameOutcome> runFrames(int frames, Advance advance) {
         if (!clears.empty()) {
             clearColour = clears.back();
         }
-        outcomes.push_back({timeline, textPhase, log.stateCalls(), log.matrixStackBalanced(), log.visibleTail(), clearColour});
+        outcomes.push_back(
+            {timeline, textPhase, log.stateCalls(), log.matrixStackBalanced(), log.visibleTail(), clearColour});
     }
     return outcomes;
 }
@@ -58,8 +59,10 @@ TEST_F(TimelineTest, SkippingCoveredLayersChangesNothingVisible) {
         ASSERT_EQ(skipping[frame].textPhase, want.textPhase);
         ASSERT_EQ(skipped[frame].textPhase, want.textPhase);
         ASSERT_TRUE(want.balanced && skipping[frame].balanced && skipped[frame].balanced);
-        ASSERT_TRUE(sameCalls(skipping[frame].stateCalls, want.stateCalls)) << "matrix operations or clear colours";
-        ASSERT_TRUE(sameCalls(skipping[frame].visibleTail, want.visibleTail)) << "what the backdrop leaves visible";
+        ASSERT_TRUE(sameCalls(skipping[frame].stateCalls, want.stateCalls))
+            << "matrix operations or clear colours";
+        ASSERT_TRUE(sameCalls(skipping[frame].visibleTail, want.visibleTail))
+            << "what the backdrop leaves visible";
         ASSERT_EQ(skipped[frame].clearColour, want.clearColour);
     }
 }
@@ -196,4 +199,4 @@ TEST(RepeatedSum, RoundsOfSeveralAdditionsMatchAddingOneByOne) {
     });
 }
 
-} // namespace
+}  // namespace

@@ -15,25 +15,18 @@ TEST(VolumeColumn, FirstTickWork) {
         uint8_t byte;
         int32_t volume, panning;  // after, starting from volume 30, panning 100
         uint8_t vibSpeed, vibDepth;
-        uint8_t changes;          // starting from CHANGE_TRIGGER
+        uint8_t changes;  // starting from CHANGE_TRIGGER
         const char* what;
     };
     const uint8_t T = CHANGE_TRIGGER, V = CHANGE_VOLUME, P = CHANGE_PANNING;
     const Case cases[] = {
-        {0x05, 30, 100, 0, 0, T, "no meaning"},
-        {0x10, 0, 100, 0, 0, T | V, "set volume 0"},
-        {0x50, 64, 100, 0, 0, T | V, "set volume 64"},
-        {0x55, 30, 100, 0, 0, T, "past set volume: no meaning"},
-        {0x6F, 15, 100, 0, 0, T | V, "slide down"},
-        {0x7F, 45, 100, 0, 0, T | V, "slide up"},
-        {0x8F, 15, 100, 0, 0, T | V, "fine down"},
-        {0x9F, 45, 100, 0, 0, T | V, "fine up"},
-        {0xA7, 30, 100, 7, 0, T, "vibrato speed"},
-        {0xB9, 30, 100, 0, 9, T, "vibrato depth"},
-        {0xC8, 30, 128, 0, 0, T | P, "set panning"},
-        {0xCF, 30, 240, 0, 0, T | P, "set panning, top"},
-        {0xD5, 30, 95, 0, 0, T | P, "panning left"},
-        {0xE5, 30, 105, 0, 0, T | P, "panning right"},
+        {0x05, 30, 100, 0, 0, T, "no meaning"},        {0x10, 0, 100, 0, 0, T | V, "set volume 0"},
+        {0x50, 64, 100, 0, 0, T | V, "set volume 64"}, {0x55, 30, 100, 0, 0, T, "past set volume: no meaning"},
+        {0x6F, 15, 100, 0, 0, T | V, "slide down"},    {0x7F, 45, 100, 0, 0, T | V, "slide up"},
+        {0x8F, 15, 100, 0, 0, T | V, "fine down"},     {0x9F, 45, 100, 0, 0, T | V, "fine up"},
+        {0xA7, 30, 100, 7, 0, T, "vibrato speed"},     {0xB9, 30, 100, 0, 9, T, "vibrato depth"},
+        {0xC8, 30, 128, 0, 0, T | P, "set panning"},   {0xCF, 30, 240, 0, 0, T | P, "set panning, top"},
+        {0xD5, 30, 95, 0, 0, T | P, "panning left"},   {0xE5, 30, 105, 0, 0, T | P, "panning right"},
     };
     for (const Case& c : cases) {
         Channel channel{};
@@ -129,8 +122,8 @@ TEST(InstrumentReset, WaveformsFromFourOnKeepTheirPositions) {
     };
     const Case cases[] = {
         {0x33, 0, 0},
-        {0x04, 12, 0},   // vibrato keeps running
-        {0x40, 0, -5},   // tremolo keeps running
+        {0x04, 12, 0},  // vibrato keeps running
+        {0x40, 0, -5},  // tremolo keeps running
         {0x77, 12, -5},
     };
     Sample sample{};

@@ -49,10 +49,12 @@ struct RowJumps {
 };
 RowJumps jumpsIn(const Song* song, Position at) {
     RowJumps jumps{false, false};
-    const NoteCell* cells = song->patterns[song->orderTable[at.order]].cells + int64_t(at.row) * song->channelCount;
+    const NoteCell* cells = song->patterns[song->orderTable[at.order]].cells +
+                            int64_t(at.row) * song->channelCount;
     for (int c = 0; c < song->channelCount; ++c) {
         if (cells[c].effect == 11 || cells[c].effect == 13) jumps.jumpOrBreak = true;
-        if (cells[c].effect == 14 && (cells[c].parameter >> 4) == 6 && (cells[c].parameter & 15) != 0) jumps.loop = true;
+        if (cells[c].effect == 14 && (cells[c].parameter >> 4) == 6 && (cells[c].parameter & 15) != 0)
+            jumps.loop = true;
     }
     return jumps;
 }

@@ -94,7 +94,8 @@ TEST(Envelope, BadCountsNeverReadPastThePointTable) {
     // Twenty points rising to the last, a count past the table, and a loop
     // whose start lies beyond the points: the last usable point ends it.
     EnvelopeFixture envelope({}, ENVELOPE_LOOP | ENVELOPE_SUSTAIN);
-    for (int i = 0; i < ENVELOPE_CAPACITY; ++i) envelope.points[static_cast<size_t>(i)] = {uint16_t(i), uint16_t(i)};
+    for (int i = 0; i < ENVELOPE_CAPACITY; ++i)
+        envelope.points[static_cast<size_t>(i)] = {uint16_t(i), uint16_t(i)};
     envelope.shape.pointCount = 200;
     envelope.shape.loopStart = 90;
     envelope.shape.loopEnd = 19;
@@ -131,7 +132,8 @@ TEST(Envelope, ShapesComeFromTheirInstrumentFields) {
     EnvelopeShape panning = panningEnvelopeShape(&instrument);
     EXPECT_EQ(volume.points, instrument.volumeEnvelope);
     EXPECT_EQ(panning.points, instrument.panningEnvelope);
-    EXPECT_EQ((std::vector<int>{volume.pointCount, volume.flags, volume.sustainPoint, volume.loopStart, volume.loopEnd}),
+    EXPECT_EQ((std::vector<int>{volume.pointCount, volume.flags, volume.sustainPoint, volume.loopStart,
+                                volume.loopEnd}),
               (std::vector<int>{3, 7, 1, 0, 2}));
     EXPECT_EQ((std::vector<int>{panning.pointCount, panning.flags, panning.sustainPoint, panning.loopStart,
                                 panning.loopEnd}),

@@ -25,14 +25,14 @@ TEST(LookUpInstrument, HoldsEveryIndexInsideItsTable) {
         Sample* sample;
     };
     const Case cases[] = {
-        {1, 0, second, second->samples[1]},                  // the map picks slot 1
+        {1, 0, second, second->samples[1]},  // the map picks slot 1
         {1, 1, second, second->samples[0]},
-        {1, 2, second, &emptySample},                        // a slot the instrument does not own
-        {1, 3, second, &emptySample},                        // map entry 16
-        {1, 4, second, &emptySample},                        // map entry 255
-        {1, 96, second, &emptySample},                       // note index past the map
+        {1, 2, second, &emptySample},   // a slot the instrument does not own
+        {1, 3, second, &emptySample},   // map entry 16
+        {1, 4, second, &emptySample},   // map entry 255
+        {1, 96, second, &emptySample},  // note index past the map
         {1, 255, second, &emptySample},
-        {2, 0, &emptyInstrument, &emptySample},              // instrument above instrumentCount
+        {2, 0, &emptyInstrument, &emptySample},  // instrument above instrumentCount
         {255, 0, &emptyInstrument, &emptySample},
         {0, 5, &song->instruments[0], song->instruments[0].samples[0]},
     };

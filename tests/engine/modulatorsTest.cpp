@@ -21,11 +21,10 @@ TEST(TonePortamento, StopsOnTheTargetFromEitherSide) {
         int32_t after;
     };
     const Case cases[] = {
-        {1000, 1100, 10, 1040},  // up by 4 * speed
-        {1080, 1100, 10, 1100},  // would pass the target
-        {1100, 1000, 10, 1060},  // down
-        {1020, 1000, 10, 1000},
-        {1000, 1000, 10, 1000},  // on target: unchanged, pitch still marked
+        {1000, 1100, 10, 1040},                          // up by 4 * speed
+        {1080, 1100, 10, 1100},                          // would pass the target
+        {1100, 1000, 10, 1060},                          // down
+        {1020, 1000, 10, 1000}, {1000, 1000, 10, 1000},  // on target: unchanged, pitch still marked
     };
     for (const Case& c : cases) {
         Channel channel = blankChannel();
@@ -46,17 +45,15 @@ TEST(Vibrato, OffsetByWaveformAndPosition) {
         int32_t offset;
     };
     const Case cases[] = {
-        {0, 16, 15, -116},  // sine peak: 255 * 15 >> 5 = 119, low bits cleared
-        {0, -16, 15, 116},  // negative positions raise the offset
-        {0, 0, 15, 0},
-        {0, -32, 15, 0},
-        {0, 8, 8, -44},     // sine 181: 181 * 8 >> 5 = 45 -> 44
-        {1, 31, 8, -60},    // ramp 248
-        {1, -32, 8, 60},    // ramp 255 at -32
-        {1, -1, 15, 0},     // ramp 7: 7 * 15 >> 5 = 3 -> 0
-        {2, 1, 4, -28},     // square 255
-        {3, 1, 4, -28},     // 3 is a square too
-        {0xF4, 16, 15, -116},  // the tremolo nibble does not matter
+        {0, 16, 15, -116},                                      // sine peak: 255 * 15 >> 5 = 119, low bits cleared
+        {0, -16, 15, 116},                                      // negative positions raise the offset
+        {0, 0, 15, 0},        {0, -32, 15, 0}, {0, 8, 8, -44},  // sine 181: 181 * 8 >> 5 = 45 -> 44
+        {1, 31, 8, -60},                                        // ramp 248
+        {1, -32, 8, 60},                                        // ramp 255 at -32
+        {1, -1, 15, 0},                                         // ramp 7: 7 * 15 >> 5 = 3 -> 0
+        {2, 1, 4, -28},                                         // square 255
+        {3, 1, 4, -28},                                         // 3 is a square too
+        {0xF4, 16, 15, -116},                                   // the tremolo nibble does not matter
     };
     for (const Case& c : cases) {
         Channel channel = blankChannel();
@@ -97,14 +94,12 @@ TEST(Tremolo, KeepsVolumeInsideItsRangeAndMovesOn) {
         int8_t nextPosition;
     };
     const Case cases[] = {
-        {0x00, 16, 15, 4, 60, 4, 20},    // 59 would pass 64
-        {0x00, 16, 15, 4, 4, 59, 20},
-        {0x00, -16, 15, 4, 32, -32, -12},  // 59 would pass 0
-        {0x00, -16, 15, 4, 60, -59, -12},
-        {0x30, 16, 15, 4, 4, 59, 20},   // 3 is a sine for tremolo
-        {0x10, 31, 8, 1, 0, 31, -32},    // ramp 248 * 8 >> 6 = 31; wraps
-        {0x20, 0, 8, 0, 0, 31, 0},       // square 255 * 8 >> 6 = 31
-        {0x03, 16, 15, 4, 4, 59, 20},   // the vibrato nibble does not matter
+        {0x00, 16, 15, 4, 60, 4, 20},                                        // 59 would pass 64
+        {0x00, 16, 15, 4, 4, 59, 20},     {0x00, -16, 15, 4, 32, -32, -12},  // 59 would pass 0
+        {0x00, -16, 15, 4, 60, -59, -12}, {0x30, 16, 15, 4, 4, 59, 20},      // 3 is a sine for tremolo
+        {0x10, 31, 8, 1, 0, 31, -32},                                        // ramp 248 * 8 >> 6 = 31; wraps
+        {0x20, 0, 8, 0, 0, 31, 0},                                           // square 255 * 8 >> 6 = 31
+        {0x03, 16, 15, 4, 4, 59, 20},                                        // the vibrato nibble does not matter
     };
     for (const Case& c : cases) {
         Channel channel = blankChannel();
@@ -154,11 +149,9 @@ TEST(AutoVibrato, WaveformValues) {
         int32_t value;
     };
     const Case cases[] = {
-        {0, 0, 0},   {0, 64, 63},    {0, 192, -63}, {0, 32, 45},
-        {1, 0, 64},  {1, 127, 64},   {1, 128, -64},
-        {2, 0, 0},   {2, 127, -64},  {2, 128, 64},  {2, 255, 0},
-        {3, 0, 0},   {3, 128, 64},   {3, 129, -64}, {3, 255, -1},
-        {4, 64, 0},  {255, 0, 0},    // types without a waveform add nothing
+        {0, 0, 0},     {0, 64, 63},   {0, 192, -63}, {0, 32, 45},  {1, 0, 64},  {1, 127, 64},
+        {1, 128, -64}, {2, 0, 0},     {2, 127, -64}, {2, 128, 64}, {2, 255, 0}, {3, 0, 0},
+        {3, 128, 64},  {3, 129, -64}, {3, 255, -1},  {4, 64, 0},   {255, 0, 0},  // types without a waveform add nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(autoVibratoAt(c.type, c.phase), c.value) << "type " << int(c.type) << " phase " << c.phase;
@@ -176,11 +169,10 @@ TEST(AutoVibrato, SweepGrowsTheDepthAndPhaseWraps) {
     };
     // d = 16 * 64 = 1024, scaled by sweep / 4, then >> 6.
     const Step steps[] = {
-        {0, 1, 100},    // sweep 0 of 4
-        {4, 2, 200},    // 1024 / 4 >> 6
-        {-8, 3, 44},    // phase 200 is in the negative half; 300 wraps to 44
-        {12, 4, 144},
-        {-16, 4, 244},  // full depth, the sweep counter holds
+        {0, 1, 100},                  // sweep 0 of 4
+        {4, 2, 200},                  // 1024 / 4 >> 6
+        {-8, 3, 44},                  // phase 200 is in the negative half; 300 wraps to 44
+        {12, 4, 144}, {-16, 4, 244},  // full depth, the sweep counter holds
     };
     for (const Step& step : steps) {
         channel.periodOffset = 0;

@@ -44,26 +44,20 @@ TEST(PanningOutput, ZeroIsLeftAndTwoFiftyFiveIsRight) {
         int32_t heardAt;  // the panning the sound is heard at
     };
     const Case cases[] = {
-        {"C-4 01", 0, -1, 0},
-        {"C-4 01", 255, -1, 255},
-        {"C-4 01", 128, -1, 128},
-        {"C-4 01 .. 800", 128, -1, 0},
-        {"C-4 01 .. 8FF", 128, -1, 255},
-        {"C-4 01 .. 8C0", 0, -1, 192},
-        {"C-4 01 .. E84", 128, -1, 64},
-        {"C-4 01 C0", 255, -1, 0},          // volume column: set panning 0
-        {"C-4 01 CF", 0, -1, 240},
-        {"C-4 01 .. PF0", 128, -1, 255},    // slide right until the end
-        {"C-4 01 .. P0F", 128, -1, 0},      // slide left
-        {"C-4 01 EF", 128, -1, 255},        // volume column slide right
-        {"C-4 01 DF", 128, -1, 0},          // volume column slide left
-        {"C-4 01", 128, 64, 255},           // envelope at the top: right
-        {"C-4 01", 128, 0, 0},              // envelope at the bottom: left
-        {"C-4 01", 128, 40, 160},           // 128 + 8 x 4
+        {"C-4 01", 0, -1, 0},           {"C-4 01", 255, -1, 255},        {"C-4 01", 128, -1, 128},
+        {"C-4 01 .. 800", 128, -1, 0},  {"C-4 01 .. 8FF", 128, -1, 255}, {"C-4 01 .. 8C0", 0, -1, 192},
+        {"C-4 01 .. E84", 128, -1, 64}, {"C-4 01 C0", 255, -1, 0},        // volume column: set panning 0
+        {"C-4 01 CF", 0, -1, 240},      {"C-4 01 .. PF0", 128, -1, 255},  // slide right until the end
+        {"C-4 01 .. P0F", 128, -1, 0},                                    // slide left
+        {"C-4 01 EF", 128, -1, 255},                                      // volume column slide right
+        {"C-4 01 DF", 128, -1, 0},                                        // volume column slide left
+        {"C-4 01", 128, 64, 255},                                         // envelope at the top: right
+        {"C-4 01", 128, 0, 0},                                            // envelope at the bottom: left
+        {"C-4 01", 128, 40, 160},                                         // 128 + 8 x 4
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.cell) + ", sample panning " + std::to_string(c.samplePanning) +
-                     ", envelope " + std::to_string(c.envelope));
+        SCOPED_TRACE(std::string(c.cell) + ", sample panning " + std::to_string(c.samplePanning) + ", envelope " +
+                     std::to_string(c.envelope));
         SongRecipe recipe = effects::songOf({c.cell}, 31);
         InstrumentRecipe& instrument = recipe.instruments[0];
         instrument.samples[0].panning = c.samplePanning;

@@ -18,8 +18,8 @@ TEST(Tempo, FramesPerTickInSinglePrecision) {
         int32_t samplesPerTick;
     };
     const Case cases[] = {
-        {125, 882}, {128, 861}, {32, 3445}, {255, 432},
-        {63, 1749}, {126, 874}, {225, 489},  // one fewer than the exact quotient
+        {125, 882},  {128, 861}, {32, 3445}, {255, 432},
+        {63, 1749},  {126, 874}, {225, 489},  // one fewer than the exact quotient
         {1, 110250},
     };
     Song song{};

@@ -20,7 +20,8 @@ SongRecipe twoInstrumentSong(std::vector<std::string> rows, int16_t speed) {
     SongRecipe recipe = songOf(rows, speed);
     SampleRecipe second = effects::loopingSample(500, 20, 200);
     second.relativeNote = 12;
-    recipe.instruments = {effects::instrumentWith(effects::loopingSample(1000, 40, 60)), effects::instrumentWith(second)};
+    recipe.instruments = {effects::instrumentWith(effects::loopingSample(1000, 40, 60)),
+                          effects::instrumentWith(second)};
     return recipe;
 }
 
@@ -55,12 +56,10 @@ TEST(RowProcessing, TonePortamentoSlidesWithoutChangingTheSample) {
         int32_t period;
     };
     const Row expected[] = {
-        {3, linearNote(48)},      // tick 0 of the portamento row: the pitch stays
-        {4, linearNote(48) - 8},  // 4 x speed 2 per tick
-        {5, linearNote(48) - 16},
-        {6, linearNote(48) - 16}, // 300: tick 0 keeps the pitch
-        {7, linearNote(48) - 24},
-        {8, linearNote(48) - 32},
+        {3, linearNote(48)},                                 // tick 0 of the portamento row: the pitch stays
+        {4, linearNote(48) - 8},                             // 4 x speed 2 per tick
+        {5, linearNote(48) - 16}, {6, linearNote(48) - 16},  // 300: tick 0 keeps the pitch
+        {7, linearNote(48) - 24}, {8, linearNote(48) - 32},
     };
     for (const Row& row : expected) {
         const Channel& channel = steps[row.tick].state.channels[0];
@@ -79,7 +78,8 @@ TEST(RowProcessing, TonePortamentoStopsOnItsTarget) {
     SongPointer song = makeSong(songOf({"C-4 01", "C#4 .. .. 310"}, 8));
     std::vector<Step> steps = play(song.get(), 16);
     // 64 units to go at 64 per tick: there on tick 1, and it stays.
-    for (size_t tick = 9; tick < 16; ++tick) EXPECT_EQ(steps[tick].state.channels[0].period, linearNote(49)) << tick;
+    for (size_t tick = 9; tick < 16; ++tick)
+        EXPECT_EQ(steps[tick].state.channels[0].period, linearNote(49)) << tick;
 }
 
 TEST(RowProcessing, VolumeColumnPortamentoSharesTheSpeedWithEffect3) {
@@ -117,10 +117,10 @@ TEST(RowProcessing, KeyOffLetsTheVolumeEnvelopeGoPastItsSustainAndFades) {
         int32_t fade;
     };
     const Row expected[] = {
-        {0, 64, 65536}, {1, 56, 65536}, {2, 48, 65536}, {3, 40, 65536},  // towards the sustain point
-        {4, 32, 65536}, {7, 32, 65536},                                  // held while the key is down
-        {8, 32, 61440}, {9, 24, 57344}, {10, 16, 53248}, {11, 8, 49152}, // released: on down, fading
-        {12, 0, 45056},                                                  // last point
+        {0, 64, 65536}, {1, 56, 65536}, {2, 48, 65536},  {3, 40, 65536},  // towards the sustain point
+        {4, 32, 65536}, {7, 32, 65536},                                   // held while the key is down
+        {8, 32, 61440}, {9, 24, 57344}, {10, 16, 53248}, {11, 8, 49152},  // released: on down, fading
+        {12, 0, 45056},                                                   // last point
     };
     for (const Row& row : expected) {
         const Channel& channel = steps[row.tick].state.channels[0];
@@ -220,7 +220,7 @@ TEST(RowProcessing, FineTuneYEightIsInTuneAndEachStepIsASixteenthOfASemitone) {
         {"E50", -128, linearNote(47), 1813},      // exactly the semitone below (B-3)
         {"E54", -64, linearNote(48) + 32, 1762},  // half-way down
         {"E57", -16, linearNote(48) + 8, 1724},
-        {"E58", 0, linearNote(48), 1712},         // no change
+        {"E58", 0, linearNote(48), 1712},  // no change
         {"E59", 16, linearNote(48) - 8, 1700},
         {"E5F", 112, linearNote(48) - 56, 1628},  // 7/8 of the way up to C#4
     };
@@ -246,8 +246,8 @@ TEST(RowProcessing, FineTuneNeverWritesTheSharedEmptySample) {
 TEST(RowProcessing, EnvelopePositionJumpsInsideTheVolumeEnvelope) {
     struct Case {
         const char* effect;
-        int32_t out;       // on the row's tick 0
-        int32_t nextOut;   // on tick 1
+        int32_t out;      // on the row's tick 0
+        int32_t nextOut;  // on tick 1
         uint8_t done;
     };
     const Case cases[] = {

@@ -16,9 +16,9 @@ TEST(SongBuilder, ParsesCellText) {
         {"C-4 01 50 F03", {49, 1, 0x50, 15, 0x03}},  // C-0 is note 1, so C-4 is 49
         {"C#0 .. .. ...", {2, 0, 0, 0, 0}},
         {"B-7 80 C8 E62", {96, 0x80, 0xC8, 14, 0x62}},
-        {"=== .. .. X1F", {255, 0, 0, 33, 0x1F}},     // key-off, effect X is 33
-        {"--- 0a", {0, 10, 0, 0, 0}},                  // trailing tokens may be left out
-        {"#120", {120, 0, 0, 0, 0}},                   // a raw out-of-range note
+        {"=== .. .. X1F", {255, 0, 0, 33, 0x1F}},  // key-off, effect X is 33
+        {"--- 0a", {0, 10, 0, 0, 0}},              // trailing tokens may be left out
+        {"#120", {120, 0, 0, 0, 0}},               // a raw out-of-range note
         {"", {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -30,7 +30,8 @@ struct Placed {
     int row;
     std::string text;
 };
-SongRecipe flowSong(int patternCount, int rows, std::vector<uint8_t> orders, std::vector<Placed> cells, int16_t channels = 1) {
+SongRecipe flowSong(int patternCount, int rows, std::vector<uint8_t> orders, std::vector<Placed> cells,
+                    int16_t channels = 1) {
     SongRecipe recipe = songOf({}, 1, channels);
     recipe.orders = std::move(orders);
     recipe.patterns.assign(size_t(patternCount), PatternRecipe{std::vector<std::string>(size_t(rows)), rows});
@@ -57,7 +58,11 @@ TEST(SongFlow, BreaksAndJumpsLandOnTheirRowAndOrder) {
          flowSong(2, 16, {0, 1}, {{0, 1, "--- .. .. D70"}}),
          {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
         {"D on the last order goes to order 0, not to the restart position",
-         [] { SongRecipe s = flowSong(2, 4, {0, 1}, {{1, 1, "--- .. .. D02"}}); s.restartPosition = 1; return s; }(),
+         [] {
+             SongRecipe s = flowSong(2, 4, {0, 1}, {{1, 1, "--- .. .. D02"}});
+             s.restartPosition = 1;
+             return s;
+         }(),
          {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {0, 2}, {0, 3}}},
         {"B05 with five orders goes to order 0",
          flowSong(1, 4, {0, 0, 0, 0, 0}, {{0, 1, "--- .. .. B05"}}),
@@ -94,11 +99,8 @@ TEST(SongFlow, SpeedAndTempoSetByF) {
         int32_t samplesPerTick;
     };
     const Case cases[] = {
-        {"F00", 0, 125, 882},
-        {"F1F", 31, 125, 882},
-        {"F20", 6, 32, 3445},
-        {"F7E", 6, 126, 874},
-        {"FFF", 6, 255, 432},
+        {"F00", 0, 125, 882}, {"F1F", 31, 125, 882}, {"F20", 6, 32, 3445},
+        {"F7E", 6, 126, 874}, {"FFF", 6, 255, 432},
     };
     for (const Case& c : cases) {
         SongPointer song = makeSong(songOf({std::string("--- .. .. ") + c.effect}));
@@ -127,12 +129,12 @@ TEST(SongFlow, GlobalVolumeSetAndSlid) {
         std::vector<int32_t> volumes;  // globalVolume after each tick
     };
     const Case cases[] = {
-        {{"--- .. .. G64", "--- .. .. G10"}, {64, 64, 16, 16}},   // G100 is held at 64
-        {{"--- .. .. G20", "--- .. .. H31"}, {32, 32, 32, 35}},   // both nibbles: up only
-        {{"--- .. .. G20", "--- .. .. H03"}, {32, 32, 32, 29}},   // down
-        {{"--- .. .. G3E", "--- .. .. H50"}, {62, 62, 62, 64}},   // up stops at 64
-        {{"--- .. .. G02", "--- .. .. H0F"}, {2, 2, 2, 0}},       // down stops at 0
-        {{"--- .. .. H02", "--- .. .. H00"}, {64, 62, 62, 60}},   // H00 reuses the memory
+        {{"--- .. .. G64", "--- .. .. G10"}, {64, 64, 16, 16}},  // G100 is held at 64
+        {{"--- .. .. G20", "--- .. .. H31"}, {32, 32, 32, 35}},  // both nibbles: up only
+        {{"--- .. .. G20", "--- .. .. H03"}, {32, 32, 32, 29}},  // down
+        {{"--- .. .. G3E", "--- .. .. H50"}, {62, 62, 62, 64}},  // up stops at 64
+        {{"--- .. .. G02", "--- .. .. H0F"}, {2, 2, 2, 0}},      // down stops at 0
+        {{"--- .. .. H02", "--- .. .. H00"}, {64, 62, 62, 60}},  // H00 reuses the memory
     };
     for (const Case& c : cases) {
         SongPointer song = makeSong(songOf(c.rows, 2));

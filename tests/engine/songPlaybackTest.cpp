@@ -32,24 +32,12 @@ TEST(SongPlayback, RowsEffectsDelayAndWrapTickByTick) {
 
     const std::vector<TickRow> expected = {
         {0, 0, 0, 4608, 48},  // C-4 with instrument 1: the sample's volume
-        {1, 0, 0, 4608, 48},
-        {2, 0, 0, 4608, 48},
-        {0, 1, 0, 4608, 48},  // A02 slides on later ticks only
-        {1, 1, 0, 4608, 46},
-        {2, 1, 0, 4608, 44},
-        {0, 2, 0, 4608, 44},  // EE1 at speed 3: the row lasts 6 ticks
-        {1, 2, 0, 4608, 44},
-        {2, 2, 0, 4608, 44},
-        {3, 2, 0, 4608, 44},
-        {4, 2, 0, 4608, 44},
-        {5, 2, 0, 4608, 44},
-        {0, 0, 1, 4480, 16},  // D-4 without instrument, volume column 0x20
-        {1, 0, 1, 4480, 16},
-        {2, 0, 1, 4480, 16},
-        {0, 1, 1, 4480, 16},  // 102: the period falls by 8 per later tick
-        {1, 1, 1, 4472, 16},
-        {2, 1, 1, 4464, 16},
-        {0, 0, 1, 4480, 16},  // past the last position: the restart position
+        {1, 0, 0, 4608, 48}, {2, 0, 0, 4608, 48}, {0, 1, 0, 4608, 48},  // A02 slides on later ticks only
+        {1, 1, 0, 4608, 46}, {2, 1, 0, 4608, 44}, {0, 2, 0, 4608, 44},  // EE1 at speed 3: the row lasts 6 ticks
+        {1, 2, 0, 4608, 44}, {2, 2, 0, 4608, 44}, {3, 2, 0, 4608, 44}, {4, 2, 0, 4608, 44},
+        {5, 2, 0, 4608, 44}, {0, 0, 1, 4480, 16},  // D-4 without instrument, volume column 0x20
+        {1, 0, 1, 4480, 16}, {2, 0, 1, 4480, 16}, {0, 1, 1, 4480, 16},  // 102: the period falls by 8 per later tick
+        {1, 1, 1, 4472, 16}, {2, 1, 1, 4464, 16}, {0, 0, 1, 4480, 16},  // past the last position: the restart position
     };
     std::vector<TickRow> played;
     for (const TickState& state : runTicks(song.get(), int(expected.size())))

@@ -36,20 +36,18 @@ TEST(TickDriver, WalksRowsAndOrdersAndWrapsToTheRestartPosition) {
     SongPointer song = makeSong(recipe);
     const std::vector<Position> expected = {
         {0, 0, 0}, {1, 0, 0}, {2, 0, 0},  // row 0 on tick 0, later ticks on 1 and 2
-        {0, 1, 0}, {1, 1, 0}, {2, 1, 0},
-        {0, 0, 1}, {1, 0, 1}, {2, 0, 1},  // next order position, pattern 1
-        {0, 1, 1}, {1, 1, 1}, {2, 1, 1},
-        {0, 2, 1}, {1, 2, 1}, {2, 2, 1},
-        {0, 0, 2}, {1, 0, 2}, {2, 0, 2},  // the last order position plays pattern 0 again
-        {0, 1, 2}, {1, 1, 2}, {2, 1, 2},
-        {0, 0, 1}, {1, 0, 1},             // after the last position: the restart position
+        {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1},  // next order position, pattern 1
+        {0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {0, 2, 1}, {1, 2, 1}, {2, 2, 1},
+        {0, 0, 2}, {1, 0, 2}, {2, 0, 2},                        // the last order position plays pattern 0 again
+        {0, 1, 2}, {1, 1, 2}, {2, 1, 2}, {0, 0, 1}, {1, 0, 1},  // after the last position: the restart position
     };
     EXPECT_EQ(positions(runTicks(song.get(), int(expected.size()))), expected);
 }
 
 TEST(TickDriver, PatternDelayLengthensOnlyItsRow) {
     SongPointer song = makeSong(emptySong({3}, {0}, 3));
-    EXPECT_EQ(positions(runTicks(song.get(), 4)), (std::vector<Position>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(positions(runTicks(song.get(), 4)),
+              (std::vector<Position>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}));
     song->patternDelay = 2 * song->speed;  // what EE2 does on the row's first tick
     const std::vector<Position> expected = {
         {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {5, 1, 0}, {6, 1, 0}, {7, 1, 0}, {8, 1, 0},  // 9 ticks
@@ -72,7 +70,7 @@ TEST(TickDriver, PendingPositionsAreTakenAtTheNextRowStart) {
     runTicks(song.get(), 1);  // row 0, tick 0
     song->nextRow = 3;        // a pattern loop back or forth: same order position
     EXPECT_EQ(positions(continueTicks(song.get(), 3)), (std::vector<Position>{{1, 0, 0}, {0, 3, 0}, {1, 3, 0}}));
-    song->nextRow = 1;        // a break into order 1
+    song->nextRow = 1;  // a break into order 1
     song->nextOrder = 1;
     EXPECT_EQ(positions(continueTicks(song.get(), 1)), (std::vector<Position>{{0, 1, 1}}));
 }
@@ -90,19 +88,36 @@ TEST(TickDriver, HoldsEveryPositionInsideItsPattern) {
     SongRecipe restartNegative = restartOut;
     restartNegative.restartPosition = -3;
     const Case cases[] = {
-        {"a row past the end of a shorter pattern becomes row 0", emptySong({4, 2}, {0, 1}, 1), 3, 1,
+        {"a row past the end of a shorter pattern becomes row 0",
+         emptySong({4, 2}, {0, 1}, 1),
+         3,
+         1,
          {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 0, 0}}},
-        {"an order past the song's length wraps", emptySong({2}, {0, 0}, 1), 1, 7,
+        {"an order past the song's length wraps",
+         emptySong({2}, {0, 0}, 1),
+         1,
+         7,
          {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
-        {"an order naming a missing pattern plays one empty row", emptySong({2, 1}, {0, 5, 1}, 1), -1, -1,
+        {"an order naming a missing pattern plays one empty row",
+         emptySong({2, 1}, {0, 5, 1}, 1),
+         -1,
+         -1,
          {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 0}}},
-        {"a pattern of no rows plays one empty row", emptySong({1, 0}, {0, 1}, 1), -1, -1,
+        {"a pattern of no rows plays one empty row",
+         emptySong({1, 0}, {0, 1}, 1),
+         -1,
+         -1,
          {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}}},
-        {"a restart position past the song's length restarts at 0", restartOut, -1, -1,
+        {"a restart position past the song's length restarts at 0",
+         restartOut,
+         -1,
+         -1,
          {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}, {0, 0, 1}}},
-        {"a negative restart position restarts at 0", restartNegative, -1, -1,
-         {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}}},
-        {"a song of no orders replays position 0", emptySong({2}, {}, 1), -1, -1,
+        {"a negative restart position restarts at 0", restartNegative, -1, -1, {{0, 0, 0}, {0, 0, 1}, {0, 0, 0}}},
+        {"a song of no orders replays position 0",
+         emptySong({2}, {}, 1),
+         -1,
+         -1,
          {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,8 @@ std::vector<int32_t> triggers(const std::vector<Step>& steps) {
 }
 
 // Plays one channel's rows at a speed and gives the steps.
-std::vector<Step> run(std::vector<std::string> rows, int16_t speed, int ticks, uint16_t flags = FLAG_LINEAR_FREQUENCIES) {
+std::vector<Step> run(std::vector<std::string> rows, int16_t speed, int ticks,
+                      uint16_t flags = FLAG_LINEAR_FREQUENCIES) {
     SongRecipe recipe = songOf(rows, speed);
     recipe.flags = flags;
     SongPointer song = makeSong(recipe);
@@ -46,14 +47,17 @@ TEST(TickEffects, ArpeggioCyclesBaseThirdAndFifthInBothScales) {
     // Ticks 1 and 4 three semitones up, 2 and 5 seven up, 0 and 3 the base note.
     EXPECT_EQ(periodOffsets(run({"C-4 01 .. 037"}, 6, 6)), (std::vector<int32_t>{0, 192, 448, 0, 192, 448}));
     // Amiga periods: note 51 is 1439 and note 55 is 1142 against 1712.
-    EXPECT_EQ(periodOffsets(run({"C-4 01 .. 037"}, 6, 6, 0)), (std::vector<int32_t>{0, -273, -570, 0, -273, -570}));
+    EXPECT_EQ(periodOffsets(run({"C-4 01 .. 037"}, 6, 6, 0)),
+              (std::vector<int32_t>{0, -273, -570, 0, -273, -570}));
     std::vector<Step> steps = run({"C-4 01 .. 037"}, 6, 2);
     EXPECT_GT(steps[1].voices[0].frequency, steps[0].voices[0].frequency) << "the voice plays it higher";
     EXPECT_EQ(periodOffsets(run({"C-4 01 .. 000"}, 3, 3)), (std::vector<int32_t>{0, 0, 0}));
 }
 
 TEST(TickEffects, PortamentoUpStopsAt56AndDownHasNoLimit) {
-    auto periods = [](const std::vector<Step>& steps) { return field(steps, [](const Channel& c) { return c.period; }); };
+    auto periods = [](const std::vector<Step>& steps) {
+        return field(steps, [](const Channel& c) { return c.period; });
+    };
     EXPECT_EQ(periods(run({"C-4 01 .. 1FF", "--- .. .. 100"}, 3, 6)),
               (std::vector<int32_t>{4608, 3588, 2568, 2568, 1548, 528}));
     EXPECT_EQ(periods(run({"C-4 01 .. 1FF", "--- .. .. 100"}, 6, 7)),
@@ -83,15 +87,17 @@ TEST(TickEffects, VolumeSlidesShareTheirMemories) {
         // EA/EB share one memory; E fine slides work on tick 0 only.
         {{"C-4 01 30 EA3", "--- .. .. EB0", "--- .. .. EB0"}, {35, 35, 35, 35, 32, 32, 32, 32, 29, 29, 29, 29}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(volumes(run(c.rows, 4, int(c.volumes.size()))), c.volumes) << c.rows[0];
+    for (const Case& c : cases) EXPECT_EQ(volumes(run(c.rows, 4, int(c.volumes.size()))), c.volumes) << c.rows[0];
 }
 
 TEST(TickEffects, FinePortamentosMoveOnceAndKeepTheirMemories) {
-    auto periods = [](const std::vector<Step>& steps) { return field(steps, [](const Channel& c) { return c.period; }); };
+    auto periods = [](const std::vector<Step>& steps) {
+        return field(steps, [](const Channel& c) { return c.period; });
+    };
     EXPECT_EQ(periods(run({"C-4 01 .. E12", "--- .. .. E10", "--- .. .. E23", "--- .. .. E20"}, 2, 8)),
               (std::vector<int32_t>{4600, 4600, 4592, 4592, 4604, 4604, 4616, 4616}));
-    EXPECT_EQ(periods(run({"C-4 01 .. X15", "--- .. .. X10", "--- .. .. X23", "--- .. .. X20", "--- .. .. X35"}, 1, 5)),
+    EXPECT_EQ(periods(run({"C-4 01 .. X15", "--- .. .. X10", "--- .. .. X23", "--- .. .. X20", "--- .. .. X35"}, 1,
+                          5)),
               (std::vector<int32_t>{4603, 4598, 4601, 4604, 4604}));
 }
 
@@ -115,12 +121,11 @@ TEST(TickEffects, MultiRetriggerVolumeTable) {
         bool marked;  // CHANGE_VOLUME on the retrigger tick
     };
     const Case cases[] = {
-        {0, 40, 40, false}, {1, 40, 39, true},  {2, 40, 38, true},  {3, 40, 36, true},
-        {4, 40, 32, true},  {5, 40, 24, true},  {6, 40, 26, true},  {7, 40, 20, true},
-        {8, 40, 40, true},  {9, 40, 41, true},  {10, 40, 42, true}, {11, 40, 44, true},
-        {12, 40, 48, true}, {13, 40, 56, true}, {14, 40, 60, true}, {15, 40, 64, true},
-        {5, 10, 0, true},   // held at 0
-        {14, 50, 64, true}, // held at 64
+        {0, 40, 40, false}, {1, 40, 39, true},  {2, 40, 38, true},  {3, 40, 36, true},  {4, 40, 32, true},
+        {5, 40, 24, true},  {6, 40, 26, true},  {7, 40, 20, true},  {8, 40, 40, true},  {9, 40, 41, true},
+        {10, 40, 42, true}, {11, 40, 44, true}, {12, 40, 48, true}, {13, 40, 56, true}, {14, 40, 60, true},
+        {15, 40, 64, true}, {5, 10, 0, true},  // held at 0
+        {14, 50, 64, true},                    // held at 64
         {15, 64, 64, true},
     };
     for (const Case& c : cases) {
@@ -157,10 +162,10 @@ TEST(TickEffects, NoteDelayStartsTheNoteOnItsTickOnly) {
         uint8_t bits;  // the change bits besides pitch
     };
     const Row expected[] = {
-        {6, linearNote(48), 16, 0x28, 0, 31, 0},                  // tick 0: the old note goes on untouched
+        {6, linearNote(48), 16, 0x28, 0, 31, 0},  // tick 0: the old note goes on untouched
         {7, linearNote(48), 16, 0x28, 0, 31, 0},
         {8, linearNote(52), 64, 200, 32, 127, CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER},
-        {9, linearNote(52), 64, 200, 32, 127, 0},                 // no volume or panning updates after
+        {9, linearNote(52), 64, 200, 32, 127, 0},  // no volume or panning updates after
         {11, linearNote(52), 64, 200, 32, 127, 0},
     };
     for (const Row& row : expected) {
@@ -199,7 +204,9 @@ TEST(TickEffects, TremorAlternatesSoundAndSilence) {
 }
 
 TEST(TickEffects, PanningSlideStopsAtTheEnds) {
-    auto pannings = [](const std::vector<Step>& steps) { return field(steps, [](const Channel& c) { return c.panning; }); };
+    auto pannings = [](const std::vector<Step>& steps) {
+        return field(steps, [](const Channel& c) { return c.panning; });
+    };
     EXPECT_EQ(pannings(run({"C-4 01 .. 8FA", "--- .. .. P20", "--- .. .. P00"}, 6, 14)),
               (std::vector<int32_t>{250, 250, 250, 250, 250, 250, 250, 252, 254, 255, 255, 255, 255, 255}));
     EXPECT_EQ(pannings(run({"C-4 01 .. 803", "--- .. .. P02"}, 4, 8)),
@@ -207,7 +214,9 @@ TEST(TickEffects, PanningSlideStopsAtTheEnds) {
 }
 
 TEST(TickEffects, VolumeColumnVibratoAndPanningSlidesRepeatOnLaterTicks) {
-    auto pannings = [](const std::vector<Step>& steps) { return field(steps, [](const Channel& c) { return c.panning; }); };
+    auto pannings = [](const std::vector<Step>& steps) {
+        return field(steps, [](const Channel& c) { return c.panning; });
+    };
     struct Case {
         std::vector<std::string> rows;
         std::vector<int32_t> pannings;
@@ -230,7 +239,8 @@ TEST(TickEffects, VolumeColumnVibratoAndPanningSlidesRepeatOnLaterTicks) {
     EXPECT_EQ(periodOffsets(steps), (std::vector<int32_t>{0, -84, -84, 84}));
     EXPECT_EQ(steps[3].state.channels[0].vibPos, -16);
     // Alone, the column's vibrato starts on the second tick from position 0.
-    EXPECT_EQ(periodOffsets(run({"C-4 01 A8", "--- .. BF"}, 4, 8)), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, -84, -116}));
+    EXPECT_EQ(periodOffsets(run({"C-4 01 A8", "--- .. BF"}, 4, 8)),
+              (std::vector<int32_t>{0, 0, 0, 0, 0, 0, -84, -116}));
 }
 
 }  // namespace

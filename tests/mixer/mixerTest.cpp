@@ -33,12 +33,16 @@ protected:
 };
 
 TEST_F(Mixer, RampLengthFollowsTheRate) {
-    struct Case { int32_t rate; int32_t length; float scale; };
+    struct Case {
+        int32_t rate;
+        int32_t length;
+        float scale;
+    };
     const Case cases[] = {
         {44100, 128, 1.0f / 128},
         {48000, 139, 1.0f / 139},  // 6144000 / 44100 = 139.3
         {22050, 64, 1.0f / 64},
-        {300, 0, 0.0f},            // too slow for a single ramp frame
+        {300, 0, 0.0f},  // too slow for a single ramp frame
     };
     for (const Case& c : cases) {
         setMixerRate(c.rate);
@@ -186,9 +190,9 @@ TEST_F(Mixer, PingPongReflectsNearTheTopOfThePositionRange) {
     const uint64_t start = uint64_t{0x40000000} * ONE;
     const uint64_t end = uint64_t{0x7FFFFFFF} * ONE;
     const Case cases[] = {
-        {end + ONE / 4, 1, end - ONE / 4 - 1, 2},      // a quarter past the end
-        {start - ONE / 4, 2, start + ONE / 4 - 1, 1},  // a quarter before the start
-        {0, 2, 2 * (end - start), 2},                  // rewound: start, then end
+        {end + ONE / 4, 1, end - ONE / 4 - 1, 2},            // a quarter past the end
+        {start - ONE / 4, 2, start + ONE / 4 - 1, 1},        // a quarter before the start
+        {0, 2, 2 * (end - start), 2},                        // rewound: start, then end
         {(uint64_t{1} << 63) + 7, 2, end - 3 * ONE + 7, 2},  // from the lowest position
     };
     for (const Case& c : cases) {
@@ -302,8 +306,8 @@ TEST_F(Mixer, TargetsChangedDuringARampRestartItFromTheAppliedLevel) {
 }
 
 TEST_F(Mixer, ConversionRoundsTiesToEvenAndClips) {
-    const float in[] = {2.5f, 3.5f, -2.5f, 40000.0f, -40000.0f, 0.49999997f, -0.5f,
-                        32766.5f, 32767.4f, -32768.4f, -32767.5f, 1.5f};
+    const float in[] = {2.5f,  3.5f,     -2.5f,    40000.0f,  -40000.0f, 0.49999997f,
+                        -0.5f, 32766.5f, 32767.4f, -32768.4f, -32767.5f, 1.5f};
     const int16_t expected[] = {2, 4, -2, 32767, -32768, 0, 0, 32766, 32767, -32768, -32768, 2};
     int16_t out[12] = {};
     convertToPcm16(out, in, 6);

@@ -28,7 +28,6 @@
 #include "tests/support/childProcess.h"
 #include "tests/support/display.h"
 
-
 namespace {
 
 using std::chrono::milliseconds;
@@ -116,9 +115,7 @@ size_t firstNonZero(const std::vector<char>& bytes) {
 
 class Intro : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ZYM_REQUIRE_DISPLAY();
-    }
+    void SetUp() override { ZYM_REQUIRE_DISPLAY(); }
 };
 
 TEST_F(Intro, TheDeviceReceivesExactlyTheOfflineRenderOfTheSong) {

@@ -42,9 +42,9 @@ constexpr size_t INSTRUMENTS_AT = xm::songHeaderField(offsetof(xm::SongHeader, i
 constexpr size_t BPM_AT = xm::songHeaderField(offsetof(xm::SongHeader, defaultBpm));
 constexpr size_t FIRST_PATTERN_AT = xm::FIRST_PATTERN_OFFSET;
 // Offsets within an instrument header and a sample header.
-constexpr size_t VOLUME_POINT_COUNT_AT =
-    xm::instrumentDetailsField(offsetof(xm::InstrumentDetails, volumePointCount));
-constexpr size_t VOLUME_SUSTAIN_AT =
-    xm::instrumentDetailsField(offsetof(xm::InstrumentDetails, volumeSustainPoint));
+constexpr size_t VOLUME_POINT_COUNT_AT = xm::instrumentDetailsField(
+    offsetof(xm::InstrumentDetails, volumePointCount));
+constexpr size_t VOLUME_SUSTAIN_AT = xm::instrumentDetailsField(
+    offsetof(xm::InstrumentDetails, volumeSustainPoint));
 constexpr size_t SAMPLE_LOOP_START_AT = offsetof(xm::SampleHeader, loopStart);
 constexpr size_t SAMPLE_LOOP_LENGTH_AT = offsetof(xm::SampleHeader, loopLength);

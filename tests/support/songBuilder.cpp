@@ -125,7 +125,8 @@ void buildInstrument(Instrument* instrument, const InstrumentRecipe& recipe) {
         throw std::invalid_argument("more than 16 samples in an instrument");
     instrument->sampleCount = int32_t(recipe.samples.size());
     for (int slot = 0; slot < SAMPLES_PER_INSTRUMENT; ++slot)
-        instrument->samples[slot] = slot < instrument->sampleCount ? buildSample(recipe.samples[size_t(slot)]) : &emptySample;
+        instrument->samples[slot] = slot < instrument->sampleCount ? buildSample(recipe.samples[size_t(slot)])
+                                                                   : &emptySample;
     for (size_t k = 0; k < recipe.sampleMap.size() && k < size_t(SAMPLE_MAP_SIZE); ++k)
         instrument->sampleMap[k] = recipe.sampleMap[k];
     const EnvelopeRecipe& vol = recipe.volumeEnvelope;
@@ -144,10 +145,19 @@ void buildInstrument(Instrument* instrument, const InstrumentRecipe& recipe) {
 
 // One state row from the song and channel table.
 TickState captureState(const Song* song, int32_t tickPlayed) {
-    TickState state{tickPlayed,           song->currentRow,   song->currentOrder, song->speed,
-                    song->bpm,            song->samplesPerTick, song->patternDelay, song->globalVolume,
-                    song->nextRow,        song->nextOrder,    {}};
-    int count = song->channelCount < 0 ? 0 : (song->channelCount > CHANNEL_COUNT ? CHANNEL_COUNT : song->channelCount);
+    TickState state{tickPlayed,
+                    song->currentRow,
+                    song->currentOrder,
+                    song->speed,
+                    song->bpm,
+                    song->samplesPerTick,
+                    song->patternDelay,
+                    song->globalVolume,
+                    song->nextRow,
+                    song->nextOrder,
+                    {}};
+    int count = song->channelCount < 0 ? 0
+                                       : (song->channelCount > CHANNEL_COUNT ? CHANNEL_COUNT : song->channelCount);
     state.channels.assign(channels, channels + count);
     return state;
 }
@@ -188,10 +198,12 @@ Song* buildSong(const SongRecipe& recipe) {
     song->restartPosition = recipe.restartPosition;
     song->initialGlobalVolume = recipe.initialGlobalVolume;
     std::copy(recipe.orders.begin(), recipe.orders.end(), song->orderTable);
-    for (uint8_t order : recipe.orders) song->usedPatternCount = std::max<int32_t>(song->usedPatternCount, order + 1);
+    for (uint8_t order : recipe.orders)
+        song->usedPatternCount = std::max<int32_t>(song->usedPatternCount, order + 1);
     song->patternCount = int32_t(recipe.patterns.size());
     song->patterns = static_cast<Pattern*>(allocate(recipe.patterns.size(), sizeof(Pattern)));
-    for (size_t p = 0; p < recipe.patterns.size(); ++p) buildPattern(&song->patterns[p], recipe.patterns[p], recipe.channelCount);
+    for (size_t p = 0; p < recipe.patterns.size(); ++p)
+        buildPattern(&song->patterns[p], recipe.patterns[p], recipe.channelCount);
     song->instrumentCount = int16_t(recipe.instruments.size());
     song->instruments = static_cast<Instrument*>(allocate(recipe.instruments.size(), sizeof(Instrument)));
     for (size_t i = 0; i < recipe.instruments.size(); ++i) {
@@ -219,7 +231,9 @@ void releaseSong(Song* song) {
     std::free(song);
 }
 
-SongPointer makeSong(const SongRecipe& recipe) { return SongPointer(buildSong(recipe)); }
+SongPointer makeSong(const SongRecipe& recipe) {
+    return SongPointer(buildSong(recipe));
+}
 
 std::vector<TickState> runTicks(Song* song, int tickCount) {
     startPlayback(song);

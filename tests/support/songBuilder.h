@@ -50,7 +50,7 @@ struct EnvelopeRecipe {
 
 struct InstrumentRecipe {
     std::vector<SampleRecipe> samples;  // slots from 0; the rest are emptySample
-    std::vector<uint8_t> sampleMap;   // entries for note index 0..; the rest 0
+    std::vector<uint8_t> sampleMap;     // entries for note index 0..; the rest 0
     EnvelopeRecipe volumeEnvelope;
     EnvelopeRecipe panningEnvelope;
     uint8_t vibratoType = 0;
@@ -97,9 +97,9 @@ SongPointer makeSong(const SongRecipe& recipe);
 
 // The song and channel state after one playTick call.
 struct TickState {
-    int32_t tick;          // currentTick when the tick was played
-    int32_t row;           // currentRow after the call (the row played)
-    int32_t order;         // currentOrder after the call
+    int32_t tick;   // currentTick when the tick was played
+    int32_t row;    // currentRow after the call (the row played)
+    int32_t order;  // currentOrder after the call
     int32_t speed;
     int32_t bpm;
     int32_t samplesPerTick;

@@ -48,9 +48,9 @@ std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
         const float* span = mixArea;
         const int64_t bad = firstNonFinite(span, floats);
         if (bad >= 0) {
-            fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +
-                    " of block " + std::to_string(b) + " (order " + std::to_string(song->currentOrder) +
-                    ", row " + std::to_string(song->currentRow) + ")";
+            fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) + " of block " +
+                    std::to_string(b) + " (order " + std::to_string(song->currentOrder) + ", row " +
+                    std::to_string(song->currentRow) + ")";
         }
         for (int64_t i = 0; audible != nullptr && !*audible && i < floats; ++i) *audible = span[i] != 0.0f;
     }

@@ -39,7 +39,8 @@ XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount, uint16
 }
 
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
-    XmCell& cell = module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * module->channelCount + 1];
+    XmCell& cell =
+        module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * module->channelCount + 1];
     cell.effect = effect;
     cell.parameter = parameter;
 }

@@ -135,8 +135,8 @@ struct TemporaryFile {
     fs::path path;
     explicit TemporaryFile(const std::string& name, const std::vector<uint8_t>& bytes = {})
         : path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     ~TemporaryFile() { fs::remove_all(path); }
 };
@@ -195,7 +195,7 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
     struct Case {
         const char* what;
         std::vector<uint8_t> orders;
-        int jumpOrderAtEnd;   // B effect in the last row of the last pattern, or -1
+        int jumpOrderAtEnd;  // B effect in the last row of the last pattern, or -1
         uint16_t restart;
         int64_t passRows;
         int orderAfterPass;
@@ -211,7 +211,8 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(rate));
             XmModule module = toneModule(c.orders, 3);
             module.restartPosition = c.restart;
-            if (c.jumpOrderAtEnd >= 0) putEffect(&module, c.orders.back(), ROWS - 1, 0xB, static_cast<uint8_t>(c.jumpOrderAtEnd));
+            if (c.jumpOrderAtEnd >= 0)
+                putEffect(&module, c.orders.back(), ROWS - 1, 0xB, static_cast<uint8_t>(c.jumpOrderAtEnd));
             const std::vector<uint8_t> bytes = writeXm(module);
             zym::Replayer replayer;
             ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
@@ -228,7 +229,8 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
                     rendered = frame;
                     const int64_t rowPlayed = frame / rowFrames;
                     const zym::Position at = replayer.position();
-                    const int order = rowPlayed < c.passRows ? static_cast<int>(rowPlayed / ROWS) : c.orderAfterPass;
+                    const int order = rowPlayed < c.passRows ? static_cast<int>(rowPlayed / ROWS)
+                                                             : c.orderAfterPass;
                     EXPECT_EQ(at.order, order) << "frame " << frame;
                     EXPECT_EQ(at.pattern, c.orders[static_cast<size_t>(order)]) << "frame " << frame;
                     EXPECT_EQ(at.row, rowPlayed % ROWS) << "frame " << frame;
@@ -293,7 +295,8 @@ TEST(Replayer, FollowsTheSampleRate) {
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
         EXPECT_EQ(replayer.lengthFrames(), ticks * static_cast<int64_t>(rate / 50));
-        const std::vector<int16_t> second = renderInCuts<int16_t>(&replayer, rate, {static_cast<size_t>(rate / 7)});
+        const std::vector<int16_t> second = renderInCuts<int16_t>(&replayer, rate,
+                                                                  {static_cast<size_t>(rate / 7)});
         EXPECT_NEAR(cyclesPerSecond(second, rate), tone, 1.5);
     }
 }
@@ -318,10 +321,12 @@ TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
     };
     const Case cases[] = {
         {"a rate below 8000", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 7999); }},
-        {"a rate above 192000", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 192001); }},
+        {"a rate above 192000",
+         [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 192001); }},
         {"no bytes", [](zym::Replayer& r) { return r.loadMemory(nullptr, 100); }},
         {"zero bytes", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), 0); }},
-        {"bytes that are no module", [&](zym::Replayer& r) { return r.loadMemory(garbage.data(), garbage.size()); }},
+        {"bytes that are no module",
+         [&](zym::Replayer& r) { return r.loadMemory(garbage.data(), garbage.size()); }},
         {"no file name", [](zym::Replayer& r) { return r.loadFile(nullptr); }},
         {"a missing file", [&](zym::Replayer& r) { return r.loadFile(missing.path.c_str()); }},
         {"a directory", [&](zym::Replayer& r) { return r.loadFile(directory.path.c_str()); }},

@@ -28,7 +28,7 @@ void takeFrames(IntroAudio* audio, std::int16_t* frames, std::int64_t count) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool openIntroAudio(IntroAudio* audio, std::int64_t skipFrames, std::string* reason) {
     *audio = IntroAudio{};

@@ -71,8 +71,7 @@ bool readHeaderBytes(const char* path, uint8_t* header, size_t* size, std::strin
 }  // namespace
 
 bool hasModuleSignature(const uint8_t* bytes, size_t size) {
-    return size >= xm::SIGNATURE_LENGTH &&
-           std::memcmp(bytes, xm::SIGNATURE, xm::SIGNATURE_LENGTH) == 0;
+    return size >= xm::SIGNATURE_LENGTH && std::memcmp(bytes, xm::SIGNATURE, xm::SIGNATURE_LENGTH) == 0;
 }
 
 ModuleHeader parseModuleHeader(const uint8_t* bytes, size_t size) {
@@ -102,8 +101,9 @@ bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
     // The source stays installed: the output stream refuses to start without one.
     file->song = createSong();
     if (file->song == nullptr) {
-        *reason = "the module is refused (an instrument with more than 16 samples, "
-                  "or more memory needed than is available)";
+        *reason =
+            "the module is refused (an instrument with more than 16 samples, "
+            "or more memory needed than is available)";
         return false;
     }
     return true;

@@ -26,9 +26,9 @@ std::string jsonString(const std::string& text) {
 
 // What the playing time covers, e.g. "one pass at 44100 Hz".
 std::string lengthNote(const PlayedLength& length) {
-    std::string what = length.passes == 0 ? "the time asked for"
-                     : length.passes == 1 ? "one pass"
-                                          : std::to_string(length.passes) + " passes";
+    std::string what = length.passes == 0   ? "the time asked for"
+                       : length.passes == 1 ? "one pass"
+                                            : std::to_string(length.passes) + " passes";
     std::string note = what + " at " + std::to_string(length.rate) + " Hz";
     return length.cut ? note + ", cut short by the bound on the length" : note;
 }

@@ -41,8 +41,8 @@ Harmonics blendHarmonics(const Harmonics& first, double a, const Harmonics& seco
     return blend;
 }
 
-void addWave(SoundBuffer& buffer, int start, int frames, double cycles,
-             const Harmonics& harmonics, double level, double phase) {
+void addWave(SoundBuffer& buffer, int start, int frames, double cycles, const Harmonics& harmonics, double level,
+             double phase) {
     for (int i = 0; i < frames && start + i < static_cast<int>(buffer.size()); ++i) {
         double turns = phase + cycles * i / frames;
         double value = 0.0;
@@ -53,8 +53,8 @@ void addWave(SoundBuffer& buffer, int start, int frames, double cycles,
     }
 }
 
-void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from,
-                     const Harmonics& to, int morphFrames) {
+void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from, const Harmonics& to,
+                     int morphFrames) {
     for (size_t i = 0; i < buffer.size(); ++i) {
         double mix = static_cast<int>(i) < morphFrames ? static_cast<double>(i) / morphFrames : 1.0;
         Harmonics now = blendHarmonics(from, 1.0 - mix, to, mix);
@@ -67,8 +67,8 @@ void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from
     }
 }
 
-SoundBuffer fallingSine(int frames, double rate, double startHz, double endHz,
-                        double fallSeconds, double decaySeconds) {
+SoundBuffer fallingSine(int frames, double rate, double startHz, double endHz, double fallSeconds,
+                        double decaySeconds) {
     SoundBuffer buffer(static_cast<size_t>(frames), 0.0);
     double phase = 0.0;
     for (int i = 0; i < frames; ++i) {
@@ -94,8 +94,7 @@ SoundBuffer filteredNoise(int frames, uint32_t seed, double highPass, double low
     return buffer;
 }
 
-SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreHz,
-                          double bandwidthHz) {
+SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreHz, double bandwidthHz) {
     SoundBuffer buffer(static_cast<size_t>(frames), 0.0);
     NoiseSource noise{seed};
     double radius = exponential(-PI * bandwidthHz / rate);

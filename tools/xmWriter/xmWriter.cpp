@@ -13,7 +13,9 @@ constexpr size_t MAX_SONG_LENGTH = xm::ORDER_TABLE_LENGTH;
 using Bytes = std::vector<uint8_t>;
 
 // Appends one byte.
-void put8(Bytes& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
+void put8(Bytes& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+}
 
 // Appends a little-endian 16-bit value.
 void put16(Bytes& out, uint32_t value) {
@@ -35,7 +37,9 @@ void putText(Bytes& out, const std::string& text, size_t width) {
 }
 
 // Appends count zero bytes.
-void putZeros(Bytes& out, size_t count) { out.insert(out.end(), count, 0); }
+void putZeros(Bytes& out, size_t count) {
+    out.insert(out.end(), count, 0);
+}
 
 // Writes the fixed header (xm::FileIntro), the song settings and the
 // 256-entry order table (xm::SongHeader).
@@ -64,7 +68,7 @@ void writeModuleHeader(Bytes& out, const XmModule& module) {
 // (and always when the note has its top bit, which the plain form cannot hold).
 void packCell(Bytes& out, const XmCell& cell) {
     const uint8_t fields[xm::CELL_FIELDS] = {cell.note, cell.instrument, cell.volumeColumn, cell.effect,
-                               cell.parameter};
+                                             cell.parameter};
     uint8_t mask = xm::CELL_PACKED;
     size_t present = 0;
     for (int bit = 0; bit < xm::CELL_FIELDS; ++bit) {
@@ -91,8 +95,8 @@ void writePattern(Bytes& out, const XmPattern& pattern, uint16_t channelCount) {
     const XmCell empty{};
     for (size_t i = 0; i < cellCount; ++i) {
         const XmCell& cell = i < pattern.cells.size() ? pattern.cells[i] : empty;
-        anyContent = anyContent || cell.note || cell.instrument || cell.volumeColumn ||
-                     cell.effect || cell.parameter;
+        anyContent = anyContent || cell.note || cell.instrument || cell.volumeColumn || cell.effect ||
+                     cell.parameter;
         packCell(packed, cell);
     }
     if (!anyContent) packed.clear();
@@ -113,7 +117,9 @@ void writeEnvelopePoints(Bytes& out, const XmEnvelope& envelope) {
 }
 
 // Bytes per frame of a sample's data.
-uint32_t frameBytes(const XmSample& sample) { return sample.sixteenBit ? 2 : 1; }
+uint32_t frameBytes(const XmSample& sample) {
+    return sample.sixteenBit ? 2 : 1;
+}
 
 // Appends one sample header (xm::SampleHeader); lengths and loop points in bytes.
 void writeSampleHeader(Bytes& out, const XmSample& sample) {
@@ -184,7 +190,7 @@ void writeInstrument(Bytes& out, const XmInstrument& instrument) {
     for (const XmSample& sample : instrument.samples) writeSampleData(out, sample);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> writeXm(const XmModule& module) {
     Bytes out;

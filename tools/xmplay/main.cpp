@@ -44,7 +44,8 @@ int parseOptions(int argc, char** argv, PlayOptions* options) {
     prepareCommandLine(&app, TOOL, USAGE, NOTES);
     app.add_flag("--loop", options->loop, "keep playing each song after its end (n moves on)");
     app.add_option("-r,--samplerate", options->rate, "frames per second, 8000 to 192000 (default 44100)")
-        ->type_name("HZ")->check(wholeNumberBetween(8000, 192000));
+        ->type_name("HZ")
+        ->check(wholeNumberBetween(8000, 192000));
     app.add_option("files", options->inputs)->group("");
     int status = parseCommandLine(&app, argc, argv, TOOL);
     if (status < 0 && options->inputs.empty()) return commandLineError(TOOL, "expected at least one INPUT.xm");

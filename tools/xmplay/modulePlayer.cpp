@@ -82,8 +82,9 @@ PlayEnd playUntilDone(Playback* playback) {
             if (actOnKey(playback, key, heard, &end)) return end;
         }
         bool playing = heardBlockInfo(&heard);
-        bool changed = playing && (heard.order != shown.order || heard.row != shown.row ||
-                                   heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != shownPaused);
+        bool changed = playing &&
+                       (heard.order != shown.order || heard.row != shown.row ||
+                        heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != shownPaused);
         if (changed) {
             shown = heard;
             shownPaused = playback->paused;

@@ -44,4 +44,4 @@ TEST(FrameTool, DrawsTheSamePixelsOffScreenAsInAWindow) {
     }
 }
 
-} // namespace
+}  // namespace

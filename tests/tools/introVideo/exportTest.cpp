@@ -37,13 +37,14 @@ const std::set<std::int64_t> comparedPictures = {0, 44, 50, 119};
 struct References {
     std::map<std::int64_t, PngImage> frames;  // by index in the video
     std::vector<std::int16_t> sound;
-    std::string problem;                      // why they could not be made
+    std::string problem;  // why they could not be made
 };
 
 // The song from 0 to the stretch's end through xmrender (WAV on standard
 // output, a 44-byte header), cut to the stretch.
 bool renderReferenceSound(References* references) {
-    const ToolRun render = runTool(ZYM_XMRENDER, {ZYM_SONG_FILE, "-", "--seconds", "30.5", "--loops", "2", "--quiet"});
+    const ToolRun render = runTool(ZYM_XMRENDER,
+                                   {ZYM_SONG_FILE, "-", "--seconds", "30.5", "--loops", "2", "--quiet"});
     const std::size_t skip = 44 + std::size_t(FIRST_FRAME) * 735 * 4;
     const std::size_t bytes = std::size_t(FRAME_COUNT) * 735 * 4;
     if (render.exitStatus != 0 || render.out.size() != skip + bytes) {
@@ -149,14 +150,15 @@ TEST_P(Export, HoldsTheStretchAtSixtyFramesPerSecondWithItsSound) {
         if (kind.lossless) {
             EXPECT_TRUE(pictures[index] == reference.rgb) << "picture " << index << " differs from its PNG";
         } else {
-            EXPECT_LT(meanDifference(pictures[index], reference.rgb), kind.meanDifferenceLimit) << "picture " << index;
+            EXPECT_LT(meanDifference(pictures[index], reference.rgb), kind.meanDifferenceLimit)
+                << "picture " << index;
         }
     }
 
     const std::vector<std::int16_t> sound = decodeSound(output);
     if (kind.exactSound) {
-        EXPECT_TRUE(sound == made.sound) << sound.size() / 2 << " frames decoded, " << made.sound.size() / 2
-                                         << " rendered";
+        EXPECT_TRUE(sound == made.sound)
+            << sound.size() / 2 << " frames decoded, " << made.sound.size() / 2 << " rendered";
     } else {
         EXPECT_NEAR(double(sound.size() / 2) / kind.sampleRate, 2.0, 0.03);
     }
@@ -212,8 +214,9 @@ TEST(ExportSize, ScalesThePictureIntoTheLetterboxOfTheIntroOnSuchAScreen) {
         SCOPED_TRACE(size);
         ScratchFolder scratch;
         const std::string output = scratch.file("scaled.mkv");
-        const ToolRun run = runTool(ZYM_INTRO_VIDEO, {output, "--lossless", "--from", "28.5", "--seconds", "0.1",
-                                                      "--size", size}, "/dev/null", 120);
+        const ToolRun run = runTool(ZYM_INTRO_VIDEO,
+                                    {output, "--lossless", "--from", "28.5", "--seconds", "0.1", "--size", size},
+                                    "/dev/null", 120);
         ASSERT_EQ(run.exitStatus, 0) << run.err;
         MediaFacts facts;
         ASSERT_TRUE(probeMedia(output, &facts));
@@ -252,4 +255,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Export,
                                          Kind{".mp4", false, "h264", "aac", 44100, false, 4.5},
                                          Kind{".webm", false, "vp9", "opus", 48000, false, 4.5}));
 
-} // namespace
+}  // namespace

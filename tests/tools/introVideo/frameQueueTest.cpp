@@ -71,4 +71,4 @@ TEST(FrameQueue, CancellingWakesAnEncodingSideWaitingForFrames) {
     EXPECT_EQ(takeEmptyBuffer(&queue), -1);
 }
 
-} // namespace
+}  // namespace

@@ -45,8 +45,8 @@ bool openDecoding(const std::string& path, AVMediaType type, Decoding* decoding)
     }
     decoding->codec = avcodec_alloc_context3(decoder);
     return decoding->codec != nullptr &&
-           avcodec_parameters_to_context(decoding->codec,
-                                         decoding->format->streams[decoding->stream]->codecpar) >= 0 &&
+           avcodec_parameters_to_context(decoding->codec, decoding->format->streams[decoding->stream]->codecpar) >=
+               0 &&
            avcodec_open2(decoding->codec, decoder, nullptr) >= 0;
 }
 
@@ -93,7 +93,7 @@ StreamFacts streamFacts(const AVFormatContext* format, int index) {
     return facts;
 }
 
-} // namespace
+}  // namespace
 
 bool probeMedia(const std::string& path, MediaFacts* facts) {
     AVFormatContext* format = nullptr;
@@ -128,8 +128,8 @@ std::int64_t decodePictures(const std::string& path, const std::set<std::int64_t
                                                  nullptr, nullptr);
             if (convert != nullptr && frame->colorspace == AVCOL_SPC_BT709) {
                 const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-                sws_setColorspaceDetails(convert, bt709, frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, bt709, 1, 0,
-                                         1 << 16, 1 << 16);
+                sws_setColorspaceDetails(convert, bt709, frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, bt709, 1,
+                                         0, 1 << 16, 1 << 16);
             }
             std::vector<std::uint8_t>& rgb = (*pictures)[count];
             rgb.resize(std::size_t(frame->width) * std::size_t(frame->height) * 3);
@@ -168,7 +168,8 @@ std::vector<std::int16_t> decodeSound(const std::string& path) {
         const std::size_t start = sound.size();
         sound.resize(start + std::size_t(frame->nb_samples) * 2);
         std::uint8_t* out = reinterpret_cast<std::uint8_t*>(sound.data() + start);
-        return swr_convert(convert, &out, frame->nb_samples, const_cast<const std::uint8_t**>(frame->extended_data),
+        return swr_convert(convert, &out, frame->nb_samples,
+                           const_cast<const std::uint8_t**>(frame->extended_data),
                            frame->nb_samples) == frame->nb_samples;
     });
     swr_free(&convert);

@@ -10,18 +10,18 @@
 #include <vector>
 
 struct StreamFacts {
-    std::string codec;         // the codec's short name ("h264", "flac"...)
+    std::string codec;  // the codec's short name ("h264", "flac"...)
     int width = 0;
     int height = 0;
-    double frameRate = 0.0;    // frames per second the stream declares
+    double frameRate = 0.0;  // frames per second the stream declares
     int sampleRate = 0;
     int channels = 0;
-    double seconds = 0.0;      // the stream's length, or the file's when it has none
+    double seconds = 0.0;  // the stream's length, or the file's when it has none
 };
 
 struct MediaFacts {
-    std::string container;     // the demuxer's name, e.g. "matroska,webm"
-    double seconds = 0.0;      // the file's length
+    std::string container;  // the demuxer's name, e.g. "matroska,webm"
+    double seconds = 0.0;   // the file's length
     int streamCount = 0;
     StreamFacts video;
     StreamFacts audio;

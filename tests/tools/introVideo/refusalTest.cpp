@@ -36,7 +36,7 @@ struct Refusal {
     const char* name;
     std::vector<std::string> args;  // "@" stands for the scratch folder
     int exitStatus;
-    const char* message;            // a part of the one line on stderr
+    const char* message;  // a part of the one line on stderr
 };
 
 std::ostream& operator<<(std::ostream& out, const Refusal& refusal) {
@@ -73,13 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MissingFolder", {"@/missing/intro.mkv"}, 3, "cannot write: No such file or directory"},
         Refusal{"FolderAsOutput", {"@/folder.mkv", "-f"}, 3, "is a directory"},
         Refusal{"ExistingFile", {"@/existing.mkv", "--seconds", "0.1"}, 3, "already exists (-f replaces it)"},
-        Refusal{"MissingVideoEncoder", {"@/intro.mp4", "--video-encoder", "no-such-encoder"}, 3,
+        Refusal{"MissingVideoEncoder",
+                {"@/intro.mp4", "--video-encoder", "no-such-encoder"},
+                3,
                 "libavcodec has no encoder named no-such-encoder"},
-        Refusal{"MissingAudioEncoder", {"@/intro.webm", "--audio-encoder", "no-such-encoder"}, 3,
+        Refusal{"MissingAudioEncoder",
+                {"@/intro.webm", "--audio-encoder", "no-such-encoder"},
+                3,
                 "libavcodec has no encoder named no-such-encoder"},
-        Refusal{"AudioEncoderForPictures", {"@/intro.mkv", "--video-encoder", "flac"}, 3,
+        Refusal{"AudioEncoderForPictures",
+                {"@/intro.mkv", "--video-encoder", "flac"},
+                3,
                 "flac is not a video encoder"},
-        Refusal{"CodecTheFileCannotHold", {"@/intro.webm", "--video-encoder", "libx264"}, 3,
+        Refusal{"CodecTheFileCannotHold",
+                {"@/intro.webm", "--video-encoder", "libx264"},
+                3,
                 ".webm files cannot hold libx264's h264"},
         Refusal{"OddSize", {"@/intro.mkv", "--size", "1921x1080"}, 2, "--size: needs WxH with even sides"},
         Refusal{"TwoOutputs", {"@/intro.mkv", "@/other.mkv"}, 2, "expected one OUT"},
@@ -181,4 +189,4 @@ TEST(VideoTools, DrawTheProgressBarOnATerminal) {
     EXPECT_TRUE(fileExists(scratch.file("intro.mkv")));
 }
 
-} // namespace
+}  // namespace

@@ -18,15 +18,11 @@ struct SpanCase {
 
 TEST(VideoSpan, FollowsTheCreditsAndRoundsToWholeFrames) {
     const SpanCase cases[] = {
-        {0.0, -1.0, true, 0, 7374 + 180},
-        {10.0, -1.0, true, 600, 7554 - 600},
-        {28.5, 2.0, true, 1710, 120},
-        {0.0, 0.01, true, 0, 1},          // shorter than a frame: one frame
-        {0.2, 1.0 / 60.0, true, 12, 1},
-        {0.0083, 0.025, true, 0, 2},      // 0.498 and 1.5 frames, to the nearest
-        {125.9, -1.0, false, 0, 0},       // starts exactly at the default end
-        {300.0, -1.0, false, 0, 0},
-        {300.0, 1.0, true, 18000, 60},    // past the end with a length given
+        {0.0, -1.0, true, 0, 7374 + 180}, {10.0, -1.0, true, 600, 7554 - 600},
+        {28.5, 2.0, true, 1710, 120},     {0.0, 0.01, true, 0, 1},        // shorter than a frame: one frame
+        {0.2, 1.0 / 60.0, true, 12, 1},   {0.0083, 0.025, true, 0, 2},    // 0.498 and 1.5 frames, to the nearest
+        {125.9, -1.0, false, 0, 0},                                       // starts exactly at the default end
+        {300.0, -1.0, false, 0, 0},       {300.0, 1.0, true, 18000, 60},  // past the end with a length given
     };
     for (const SpanCase& test : cases) {
         VideoSpan span;
@@ -42,4 +38,4 @@ TEST(VideoSpan, FollowsTheCreditsAndRoundsToWholeFrames) {
     }
 }
 
-} // namespace
+}  // namespace

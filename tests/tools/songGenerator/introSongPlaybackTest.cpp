@@ -33,8 +33,12 @@ std::vector<uint8_t> sourceBytes;
 struct BufferHandle {
     int32_t position;
 };
-void* openBuffer(const char*) { return std::calloc(1, sizeof(BufferHandle)); }
-void closeBuffer(void* handle) { std::free(handle); }
+void* openBuffer(const char*) {
+    return std::calloc(1, sizeof(BufferHandle));
+}
+void closeBuffer(void* handle) {
+    std::free(handle);
+}
 int32_t readBuffer(void* destination, int32_t count, void* handle) {
     auto* buffer = static_cast<BufferHandle*>(handle);
     int32_t left = static_cast<int32_t>(sourceBytes.size()) - buffer->position;
@@ -49,7 +53,9 @@ void seekBuffer(void* handle, int32_t offset, int32_t origin) {
     int64_t position = origin == 0 ? offset : (origin == 1 ? buffer->position + offset : size + offset);
     buffer->position = static_cast<int32_t>(position < 0 ? 0 : (position > size ? size : position));
 }
-int32_t tellBuffer(void* handle) { return static_cast<BufferHandle*>(handle)->position; }
+int32_t tellBuffer(void* handle) {
+    return static_cast<BufferHandle*>(handle)->position;
+}
 
 Song* loadCommittedModule() {
     sourceBytes = readBytes(COMMITTED_MODULE);
@@ -76,8 +82,7 @@ std::vector<uint8_t> embeddedImage() {
 TEST(IntroSongPlayback, EmbeddedImageIsTheCommittedModule) {
     std::vector<uint8_t> committed = readBytes(COMMITTED_MODULE);
     ASSERT_FALSE(committed.empty());
-    EXPECT_TRUE(embeddedImage() == committed)
-        << "the program embeds a different module than assets/zymbrantic.xm";
+    EXPECT_TRUE(embeddedImage() == committed) << "the program embeds a different module than assets/zymbrantic.xm";
 }
 
 TEST(IntroSongPlayback, EmbeddedImageLoadsWithTheDesignedFigures) {

@@ -17,23 +17,23 @@ struct CellCase {
 
 TEST(ScoreCell, DecodesTrackerNotation) {
     const CellCase cases[] = {
-        {"C-4 01 .. ...", {49, 1, 0, 0, 0}},          // middle C is note 49
-        {"C#4 05 30 4A2", {50, 5, 0x40, 4, 0xA2}},    // set volume 0x30 is stored as 0x40
-        {"C-0 80 00 D00", {1, 128, 0x10, 13, 0}},     // lowest note, highest instrument, volume 0
-        {"B-7 .. 40 ...", {96, 0, 0x50, 0, 0}},       // highest note, full volume
-        {"=== .. .. ...", {97, 0, 0, 0, 0}},          // key-off as stored in the file
-        {"... .. -3 A0F", {0, 0, 0x63, 10, 0x0F}},    // volume-column slide down
-        {"... .. +f 000", {0, 0, 0x7F, 0, 0}},        // slide up
-        {"... .. <1 ...", {0, 0, 0x81, 0, 0}},        // fine down
-        {"... .. >2 ...", {0, 0, 0x92, 0, 0}},        // fine up
-        {"... .. s4 ...", {0, 0, 0xA4, 0, 0}},        // vibrato speed
-        {"... .. v5 ...", {0, 0, 0xB5, 0, 0}},        // vibrato depth
-        {"... .. p8 ...", {0, 0, 0xC8, 0, 0}},        // panning
-        {"... .. l2 ...", {0, 0, 0xD2, 0, 0}},        // pan slide left
-        {"... .. r3 ...", {0, 0, 0xE3, 0, 0}},        // pan slide right
-        {"A-4 .. m4 K00", {58, 0, 0xF4, 20, 0}},      // portamento column, effect K is 20
-        {"... .. .. X1f", {0, 0, 0, 33, 0x1F}},       // effect X is 33, hex digits in either case
-        {"  ", {0, 0, 0, 0, 0}},                      // a blank cell is empty
+        {"C-4 01 .. ...", {49, 1, 0, 0, 0}},        // middle C is note 49
+        {"C#4 05 30 4A2", {50, 5, 0x40, 4, 0xA2}},  // set volume 0x30 is stored as 0x40
+        {"C-0 80 00 D00", {1, 128, 0x10, 13, 0}},   // lowest note, highest instrument, volume 0
+        {"B-7 .. 40 ...", {96, 0, 0x50, 0, 0}},     // highest note, full volume
+        {"=== .. .. ...", {97, 0, 0, 0, 0}},        // key-off as stored in the file
+        {"... .. -3 A0F", {0, 0, 0x63, 10, 0x0F}},  // volume-column slide down
+        {"... .. +f 000", {0, 0, 0x7F, 0, 0}},      // slide up
+        {"... .. <1 ...", {0, 0, 0x81, 0, 0}},      // fine down
+        {"... .. >2 ...", {0, 0, 0x92, 0, 0}},      // fine up
+        {"... .. s4 ...", {0, 0, 0xA4, 0, 0}},      // vibrato speed
+        {"... .. v5 ...", {0, 0, 0xB5, 0, 0}},      // vibrato depth
+        {"... .. p8 ...", {0, 0, 0xC8, 0, 0}},      // panning
+        {"... .. l2 ...", {0, 0, 0xD2, 0, 0}},      // pan slide left
+        {"... .. r3 ...", {0, 0, 0xE3, 0, 0}},      // pan slide right
+        {"A-4 .. m4 K00", {58, 0, 0xF4, 20, 0}},    // portamento column, effect K is 20
+        {"... .. .. X1f", {0, 0, 0, 33, 0x1F}},     // effect X is 33, hex digits in either case
+        {"  ", {0, 0, 0, 0, 0}},                    // a blank cell is empty
     };
     for (const CellCase& c : cases) {
         XmCell cell{};
@@ -49,17 +49,17 @@ TEST(ScoreCell, DecodesTrackerNotation) {
 
 TEST(ScoreCell, RefusesMalformedFields) {
     const char* bad[] = {
-        "H-4 01 .. ...",   // no such note letter
-        "E#4 01 .. ...",   // no E sharp
-        "C-8 01 .. ...",   // above the top octave
-        "C-4 81 .. ...",   // instrument above 128
-        "C-4 1 .. ...",    // instrument needs two digits
-        "C-4 01 41 ...",   // volume above 0x40
-        "C-4 01 z1 ...",   // unknown volume command
-        "C-4 01 .. 4",     // effect too short
-        "C-4 01 .. a12",   // effect letters are capitals
-        "C-4 01 ..",       // a field missing
-        "C-4 01 .. ... 5", // a field too many
+        "H-4 01 .. ...",    // no such note letter
+        "E#4 01 .. ...",    // no E sharp
+        "C-8 01 .. ...",    // above the top octave
+        "C-4 81 .. ...",    // instrument above 128
+        "C-4 1 .. ...",     // instrument needs two digits
+        "C-4 01 41 ...",    // volume above 0x40
+        "C-4 01 z1 ...",    // unknown volume command
+        "C-4 01 .. 4",      // effect too short
+        "C-4 01 .. a12",    // effect letters are capitals
+        "C-4 01 ..",        // a field missing
+        "C-4 01 .. ... 5",  // a field too many
     };
     for (const char* text : bad) {
         XmCell cell{};
@@ -128,15 +128,14 @@ protected:
         std::filesystem::create_directories(directory);
     }
     void TearDown() override { std::filesystem::remove_all(directory); }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(directory / name) << text;
-    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(directory / name) << text; }
     std::filesystem::path directory;
 };
 
 TEST_F(ScoreDirectory, ReadsHeaderOrdersAndPatternFiles) {
-    write("song.txt", "name  Little tune\nchannels 2\nspeed 3\nbpm 140\nrestart 1\n"
-                      "patterns a.txt\norder 00 01\norder 01\n");
+    write("song.txt",
+          "name  Little tune\nchannels 2\nspeed 3\nbpm 140\nrestart 1\n"
+          "patterns a.txt\norder 00 01\norder 01\n");
     write("a.txt", "pattern 0\n00 | C-4 01 .. ...\nend\npattern 1\nend\n");
     Score score;
     std::string error;

@@ -147,9 +147,9 @@ TEST(IntroSongModule, ScoreUsesTheEffectsOfTheReplayer) {
             if (cell.effect == 16 || cell.effect == 17) used.insert("global volume");
         }
     }
-    const char* expected[] = {"key-off", "set volume", "arpeggio", "portamento up", "portamento down",
-                              "tone portamento", "vibrato", "panning", "sample offset", "volume slide",
-                              "pattern break", "retrigger", "note cut", "note delay", "global volume"};
+    const char* expected[] = {"key-off",         "set volume", "arpeggio", "portamento up", "portamento down",
+                              "tone portamento", "vibrato",    "panning",  "sample offset", "volume slide",
+                              "pattern break",   "retrigger",  "note cut", "note delay",    "global volume"};
     for (const char* effect : expected) {
         EXPECT_TRUE(used.count(effect)) << effect;
     }
