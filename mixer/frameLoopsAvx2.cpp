@@ -11,10 +11,11 @@
 // [v0 v0 | v1 v1] and [v2 v2 | v3 v3]: the layout of frames 0, 1 and 2, 3 in
 // the output. Positions are stepped as integers, which give the frames to
 // read; fractions are stepped in a vector as the low mantissa bits of 2^20,
-// where they read as doubles without a conversion. The integer conversions
-// and t are exact, and each product and sum is rounded once, as in the plain
-// loops. Every function here is compiled for AVX2 and runs only where the
-// processor has it.
+// where they read as doubles without a conversion (the ramped loop) or give
+// the integer factor of an exact integer interpolation (the steady loop). The
+// interpolation is exact either way, and each product and sum is rounded once,
+// as in the plain loops. Every function here is compiled for AVX2 and runs
+// only where the processor has it.
 #define AVX2_CODE __attribute__((target("avx2")))
 
 namespace {
