@@ -11,10 +11,11 @@
 // [v0 v0 | v1 v1] and [v2 v2 | v3 v3]: the layout of frames 0, 1 and 2, 3 in
 // the output. Positions are stepped as integers, which give the frames to
 // read; fractions are stepped in a vector as the low mantissa bits of 2^20,
-// where they read as doubles without a conversion. The integer conversions
-// and t are exact, and each product and sum is rounded once, as in the plain
-// loops. Every function here is compiled for AVX2 and runs only where the
-// processor has it.
+// where they read as doubles without a conversion (the ramped loop) or give
+// the integer factor of an exact integer interpolation (the steady loop). The
+// interpolation is exact either way, and each product and sum is rounded once,
+// as in the plain loops. Every function here is compiled for AVX2 and runs
+// only where the processor has it.
 #define AVX2_CODE __attribute__((target("avx2")))
 
 namespace {
@@ -75,16 +76,46 @@ AVX2_CODE inline void advance(FourPositions* at, uint64_t fourSteps) {
     at->p3 += fourSteps;
 }
 
-// Constant gains, four frames per pass; the last one to three frames one by one.
+// The frame pairs at the four positions, one in the low half of each 64-bit
+// lane (the high half 0), in lane order 0, 2, 1, 3.
+AVX2_CODE inline __m256i loadFramePairLanes(const int16_t* data, const FourPositions& at) {
+    int32_t pairs[4];
+    std::memcpy(&pairs[0], data + (at.p0 >> 32), 4);
+    std::memcpy(&pairs[1], data + (at.p2 >> 32), 4);
+    std::memcpy(&pairs[2], data + (at.p1 >> 32), 4);
+    std::memcpy(&pairs[3], data + (at.p3 >> 32), 4);
+    const __m128i low = _mm_unpacklo_epi64(_mm_cvtsi32_si128(pairs[0]), _mm_cvtsi32_si128(pairs[1]));
+    const __m128i high = _mm_unpacklo_epi64(_mm_cvtsi32_si128(pairs[2]), _mm_cvtsi32_si128(pairs[3]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// 2^32 v of the four frames as doubles [0 2 | 1 3], from the pair lanes and
+// the fractions (in the low half of each lane). With k the top 31 bits of the
+// fraction, s0 + t x (s1 - s0) is (s0 x 2^31 + k x (s1 - s0)) x 2^-31: the
+// product and the sum of the plain loops are exact, since the integer stays
+// below 2^49. So the integer s0 x 2^32 + k x 2(s1 - s0) is formed exactly
+// (pmuldq) and read as a double by adding it to the bits of 1.5 x 2^52 and
+// taking that double off, which is exact below 2^51.
+AVX2_CODE inline __m256d scaledInterpolateFour(__m256i pairLanes, __m256i fractions) {
+    const __m256i twiceDifference = _mm256_madd_epi16(pairLanes, _mm256_set1_epi64x(0x0002'FFFE));
+    const __m256i first = _mm256_slli_epi64(_mm256_madd_epi16(pairLanes, _mm256_set1_epi64x(0x0000'0001)), 32);
+    const __m256i product = _mm256_mul_epi32(_mm256_srli_epi32(fractions, 1), twiceDifference);
+    const __m256i biased = _mm256_add_epi64(_mm256_add_epi64(first, product), _mm256_set1_epi64x(0x4338'0000'0000'0000));
+    return _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1.8p52));
+}
+
+// Constant gains, four frames per pass; the last one to three frames one by
+// one. The gains are taken 2^-32 times (exact), so 2^32 v x them rounds as v x gain.
 AVX2_CODE void mixSteadyFramesAvx2(float* out, int32_t count, FrameRun* run) {
     const int16_t* data = run->data;
     const uint64_t step = run->step;
     FourPositions at = {run->position, run->position + step, run->position + 2 * step, run->position + 3 * step};
-    const __m256d gains = _mm256_setr_pd(run->gainLeft, run->gainRight, run->gainLeft, run->gainRight);
+    const __m256d gains = _mm256_mul_pd(_mm256_setr_pd(run->gainLeft, run->gainRight, run->gainLeft, run->gainRight),
+                                        _mm256_set1_pd(0x1p-32));
     const __m256i fractionStep = _mm256_set1_epi64x(static_cast<uint32_t>(4 * step));
     __m256i fractions = biasedFractions(at);
     for (int32_t pass = 0; pass < count >> 2; ++pass, out += 8) {
-        const __m256d v = interpolateFour(loadFramePairs(data, at), fractions);
+        const __m256d v = scaledInterpolateFour(loadFramePairLanes(data, at), fractions);
         fractions = _mm256_add_epi32(fractions, fractionStep);
         advance(&at, 4 * step);
         addTwoFrames(out, _mm256_unpacklo_pd(v, v), gains);

@@ -71,6 +71,9 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     const uint64_t d = static_cast<uint64_t>(distance) >> 8;
     uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
     if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
+    // Mostly the boundary lies beyond the frames asked for (d / s rounded up
+    // exceeds limit exactly when d > s x limit): one product, no division.
+    if (d > static_cast<unsigned __int128>(s) * static_cast<uint32_t>(limit)) return {limit, false};
     uint64_t frames = dividedRoundingUp(d, s);
     // A position short of the boundary by less than 2^-24 frame still needs a frame.
     if (frames == 0 && distance > 0) frames = 1;
