@@ -20,7 +20,7 @@ struct FrameRun {
     uint64_t step;        // added per frame (the negated step when moving backward)
     float gainLeft;       // gains applied to the next frame
     float gainRight;
-    float rampLeft;       // gain change per frame (ramps only)
+    float rampLeft;  // gain change per frame (ramps only)
     float rampRight;
 };
 

@@ -45,8 +45,10 @@ AVX2_CODE inline __m128i loadFramePairs(const int16_t* data, const FourPositions
 // lane order 0, 2, 1, 3; adding to the low 32 bits of a lane steps its
 // fraction modulo 1.
 AVX2_CODE inline __m256i biasedFractions(const FourPositions& at) {
-    return _mm256_setr_epi64x(FRACTION_BIAS | static_cast<uint32_t>(at.p0), FRACTION_BIAS | static_cast<uint32_t>(at.p2),
-                              FRACTION_BIAS | static_cast<uint32_t>(at.p1), FRACTION_BIAS | static_cast<uint32_t>(at.p3));
+    return _mm256_setr_epi64x(FRACTION_BIAS | static_cast<uint32_t>(at.p0),
+                              FRACTION_BIAS | static_cast<uint32_t>(at.p2),
+                              FRACTION_BIAS | static_cast<uint32_t>(at.p1),
+                              FRACTION_BIAS | static_cast<uint32_t>(at.p3));
 }
 
 // Interpolated values [v0 v2 | v1 v3] from the frame pairs and the biased
@@ -100,7 +102,8 @@ AVX2_CODE inline __m256d scaledInterpolateFour(__m256i pairLanes, __m256i fracti
     const __m256i twiceDifference = _mm256_madd_epi16(pairLanes, _mm256_set1_epi64x(0x0002'FFFE));
     const __m256i first = _mm256_slli_epi64(_mm256_madd_epi16(pairLanes, _mm256_set1_epi64x(0x0000'0001)), 32);
     const __m256i product = _mm256_mul_epi32(_mm256_srli_epi32(fractions, 1), twiceDifference);
-    const __m256i biased = _mm256_add_epi64(_mm256_add_epi64(first, product), _mm256_set1_epi64x(0x4338'0000'0000'0000));
+    const __m256i biased = _mm256_add_epi64(_mm256_add_epi64(first, product),
+                                            _mm256_set1_epi64x(0x4338'0000'0000'0000));
     return _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1.8p52));
 }
 
@@ -110,7 +113,8 @@ AVX2_CODE void mixSteadyFramesAvx2(float* out, int32_t count, FrameRun* run) {
     const int16_t* data = run->data;
     const uint64_t step = run->step;
     FourPositions at = {run->position, run->position + step, run->position + 2 * step, run->position + 3 * step};
-    const __m256d gains = _mm256_mul_pd(_mm256_setr_pd(run->gainLeft, run->gainRight, run->gainLeft, run->gainRight),
+    const __m256d gains = _mm256_mul_pd(_mm256_setr_pd(run->gainLeft, run->gainRight, run->gainLeft,
+                                                       run->gainRight),
                                         _mm256_set1_pd(0x1p-32));
     const __m256i fractionStep = _mm256_set1_epi64x(static_cast<uint32_t>(4 * step));
     __m256i fractions = biasedFractions(at);
@@ -172,9 +176,11 @@ AVX2_CODE void convertToPcm16Avx2(int16_t* out, const float* in, int64_t count) 
     int64_t i = 0;
     for (; i + 16 <= count; i += 16) {
         const __m256i first = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i), low), high));
-        const __m256i second = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i + 8), low), high));
+        const __m256i second = _mm256_cvtps_epi32(
+            _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i + 8), low), high));
         const __m256i packed = _mm256_packs_epi32(first, second);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
     }
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }

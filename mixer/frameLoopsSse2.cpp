@@ -64,7 +64,8 @@ void mixSteadyFramesSse2(float* out, int32_t count, FrameRun* run) {
     const __m128i fractionStep = _mm_set1_epi64x(static_cast<uint32_t>(pairStep));
     __m128i fractions = biasedFractions(a, b);
     for (int32_t pair = 0; pair < count >> 1; ++pair, out += 4) {
-        const __m128d v = interpolatePair(_mm_unpacklo_epi32(loadFramePair(data, a), loadFramePair(data, b)), fractions);
+        const __m128d v = interpolatePair(_mm_unpacklo_epi32(loadFramePair(data, a), loadFramePair(data, b)),
+                                          fractions);
         fractions = _mm_add_epi32(fractions, fractionStep);
         a += pairStep;
         b += pairStep;
@@ -91,13 +92,15 @@ void mixRampedFramesSse2(float* out, int32_t count, FrameRun* run) {
     const __m128i fractionStep = _mm_set1_epi64x(static_cast<uint32_t>(pairStep));
     __m128i fractions = biasedFractions(a, b);
     for (int32_t pair = 0; pair < count >> 1; ++pair, out += 4) {
-        const __m128d v = interpolatePair(_mm_unpacklo_epi32(loadFramePair(data, a), loadFramePair(data, b)), fractions);
+        const __m128d v = interpolatePair(_mm_unpacklo_epi32(loadFramePair(data, a), loadFramePair(data, b)),
+                                          fractions);
         fractions = _mm_add_epi32(fractions, fractionStep);
         a += pairStep;
         b += pairStep;
         const __m128 gainsB = _mm_add_ps(gains, ramp);
         const __m128d frameA = _mm_add_pd(loadFrame(out), _mm_mul_pd(_mm_unpacklo_pd(v, v), _mm_cvtps_pd(gains)));
-        const __m128d frameB = _mm_add_pd(loadFrame(out + 2), _mm_mul_pd(_mm_unpackhi_pd(v, v), _mm_cvtps_pd(gainsB)));
+        const __m128d frameB = _mm_add_pd(loadFrame(out + 2),
+                                          _mm_mul_pd(_mm_unpackhi_pd(v, v), _mm_cvtps_pd(gainsB)));
         storeFrames(out, frameA, frameB);
         gains = _mm_add_ps(gainsB, ramp);
     }

@@ -42,8 +42,7 @@ void reflectPingPong(Voice* voice, const Sample& sample) {
             position = 2 * start - position - 1;
             forward = true;
         } else if (forward && position >= end) {
-            if (position >= end + length)
-                position -= 2 * length * ((position - end - length) / (2 * length) + 1);
+            if (position >= end + length) position -= 2 * length * ((position - end - length) / (2 * length) + 1);
             if (position < end) break;
             position = 2 * end - position - 1;
             forward = false;

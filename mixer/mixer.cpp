@@ -43,7 +43,8 @@ struct RampPlan {
 // whole quotient and at most one above it, which one integer step corrects:
 // quicker than a 64-bit integer division.
 uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
-    const double approximate = static_cast<double>(static_cast<int64_t>(d)) / static_cast<double>(static_cast<int64_t>(s));
+    const double approximate = static_cast<double>(static_cast<int64_t>(d)) /
+                               static_cast<double>(static_cast<int64_t>(s));
     uint64_t quotient = static_cast<uint64_t>(static_cast<int64_t>(approximate));
     if (quotient * s > d) quotient -= 1;
     return quotient + (quotient * s != d ? 1 : 0);
@@ -73,7 +74,7 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
     // Mostly the boundary lies beyond the frames asked for (d / s rounded up
     // exceeds limit exactly when d > s x limit): one product, no division.
-    if (d > static_cast<unsigned __int128>(s) * static_cast<uint32_t>(limit)) return {limit, false};
+    if (d > static_cast<UnsignedWide>(s) * static_cast<uint32_t>(limit)) return {limit, false};
     uint64_t frames = dividedRoundingUp(d, s);
     // A position short of the boundary by less than 2^-24 frame still needs a frame.
     if (frames == 0 && distance > 0) frames = 1;
@@ -132,10 +133,8 @@ void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, b
         tail = inside < count ? count - static_cast<int32_t>(inside) : 0;
     }
     if (head == 0 && tail == 0) {
-        if (ramped)
-            loops.ramped(out, count, run);
-        else
-            loops.steady(out, count, run);
+        if (ramped) loops.ramped(out, count, run);
+        else loops.steady(out, count, run);
         return;
     }
     const float rampLeft = run->rampLeft;
@@ -143,10 +142,8 @@ void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, b
     if (!ramped) run->rampLeft = run->rampRight = 0.0f;
     mixClampedFrames(out, head, run);
     const int32_t body = count - head - tail;
-    if (ramped)
-        loops.ramped(out + 2 * head, body, run);
-    else
-        loops.steady(out + 2 * head, body, run);
+    if (ramped) loops.ramped(out + 2 * head, body, run);
+    else loops.steady(out + 2 * head, body, run);
     mixClampedFrames(out + 2 * (head + body), tail, run);
     run->rampLeft = rampLeft;
     run->rampRight = rampRight;
@@ -176,8 +173,7 @@ void mixSpan(const FrameLoops& loops, Voice* voice, const Sample& sample, float*
     if (count == 0) return;
     if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0)
         run.position += run.step * static_cast<uint32_t>(count);
-    else
-        mixRun(loops, out, count, &run, ramp.frames > 0);
+    else mixRun(loops, out, count, &run, ramp.frames > 0);
     setVoicePosition(voice, static_cast<int64_t>(run.position));
     if (ramp.frames > 0) {
         voice->currentLeft = static_cast<int32_t>(std::nearbyint(run.gainLeft * 255.0f * 256.0f));

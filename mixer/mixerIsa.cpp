@@ -79,11 +79,17 @@ const char* mixerIsaName(MixerIsa isa) {
     return "?";
 }
 
-bool mixerIsaAvailable(MixerIsa isa) { return loopsFor(isa) != nullptr && processorRuns(isa); }
+bool mixerIsaAvailable(MixerIsa isa) {
+    return loopsFor(isa) != nullptr && processorRuns(isa);
+}
 
-MixerIsa activeMixerIsa() { return choice().isa; }
+MixerIsa activeMixerIsa() {
+    return choice().isa;
+}
 
-const FrameLoops& activeFrameLoops() { return *choice().loops; }
+const FrameLoops& activeFrameLoops() {
+    return *choice().loops;
+}
 
 bool setMixerIsa(MixerIsa isa) {
     if (!mixerIsaAvailable(isa)) return false;
@@ -92,7 +98,9 @@ bool setMixerIsa(MixerIsa isa) {
     return true;
 }
 
-void chooseMixerIsa(const char* request) { choice() = choiceFor(request); }
+void chooseMixerIsa(const char* request) {
+    choice() = choiceFor(request);
+}
 
 const char* mixerIsaRequestError() {
     const char* error = choice().requestError;

@@ -41,4 +41,6 @@ uint32_t deviceRingPosition(const DeviceRing* ring) {
     return static_cast<uint32_t>(played % ring->positionWrap.load(std::memory_order_relaxed));
 }
 
-uint64_t deviceRingBytesPlayed(const DeviceRing* ring) { return ring->played.load(std::memory_order_acquire); }
+uint64_t deviceRingBytesPlayed(const DeviceRing* ring) {
+    return ring->played.load(std::memory_order_acquire);
+}

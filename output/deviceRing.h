@@ -10,7 +10,7 @@
 struct DeviceRing {
     const uint8_t* bytes = nullptr;  // null: nothing to play
     uint32_t length = 0;
-    uint32_t offset = 0;             // the next byte to hand out
+    uint32_t offset = 0;  // the next byte to hand out
     // Bytes handed out since playback began, written by the reading thread.
     std::atomic<uint64_t> played{0};
     // Where the reported position wraps: a multiple of the ring's length.

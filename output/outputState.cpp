@@ -47,7 +47,8 @@ void clearVoices() {
 
 // One record per block, zero-filled.
 bool allocateBlockInfos() {
-    blockInfos = static_cast<BlockInfo*>(std::calloc(static_cast<size_t>(outputSizes.blockCount), sizeof(BlockInfo)));
+    blockInfos = static_cast<BlockInfo*>(
+        std::calloc(static_cast<size_t>(outputSizes.blockCount), sizeof(BlockInfo)));
     return blockInfos != nullptr;
 }
 

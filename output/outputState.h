@@ -27,11 +27,11 @@ constexpr int32_t RING_BLOCKS = 100;
 constexpr int32_t BYTES_PER_FRAME = 4;  // 16-bit stereo
 
 extern OutputSizes outputSizes;
-extern int16_t* pcmRing;        // ringFrames stereo 16-bit frames
-extern float* mixArea;          // blockFrames stereo float frames, 16-byte aligned
-extern BlockInfo* blockInfos;   // blockCount records
-extern int32_t fillIndex;       // the next block to fill
-extern Song* playingSong;       // null when stopped
+extern int16_t* pcmRing;       // ringFrames stereo 16-bit frames
+extern float* mixArea;         // blockFrames stereo float frames, 16-byte aligned
+extern BlockInfo* blockInfos;  // blockCount records
+extern int32_t fillIndex;      // the next block to fill
+extern Song* playingSong;      // null when stopped
 
 // Sets outputSizes from mixRate and the mixer's ramp length and scale.
 void computeOutputSizes();

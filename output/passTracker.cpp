@@ -27,7 +27,8 @@ RowState loopCounters(const Song* song) {
 
 // The position part of a row state: the row the tick driver has entered.
 uint32_t enteredPosition(const Song* song) {
-    return (static_cast<uint32_t>(song->currentOrder & 0xFF) << 16) | static_cast<uint32_t>(song->currentRow & 0xFFFF);
+    return (static_cast<uint32_t>(song->currentOrder & 0xFF) << 16) |
+           static_cast<uint32_t>(song->currentRow & 0xFFFF);
 }
 
 // Remembers a row start of this pass; false when it was already there.

@@ -52,14 +52,14 @@ struct RecentRow {
 constexpr int32_t RECENT_ROWS = 16;
 
 struct PassTracker {
-    void (*playTick)(Song* song);      // the song's own tick function
+    void (*playTick)(Song* song);  // the song's own tick function
     PlayPlan plan;
     int32_t passesDone;
-    bool started;                      // false until the first tick has run
-    int64_t nextTickFrame;             // the frame at which the next tick begins
-    std::atomic<int64_t> endFrame;     // frame where the last pass ends; -1 before
+    bool started;                   // false until the first tick has run
+    int64_t nextTickFrame;          // the frame at which the next tick begins
+    std::atomic<int64_t> endFrame;  // frame where the last pass ends; -1 before
     std::unordered_set<RowState, RowStateHash> visited;
-    std::vector<int8_t> fineTunes;     // every sample's fine tune as loaded
+    std::vector<int8_t> fineTunes;      // every sample's fine tune as loaded
     RecentRow recentRows[RECENT_ROWS];  // the last row starts, oldest overwritten
     int64_t rowsStarted;
 };

@@ -92,9 +92,13 @@ void playSoundRing(const int16_t* pcm, uint32_t bytes) {
     SDL_PauseAudioDevice(device, 0);
 }
 
-uint32_t soundDevicePosition() { return deviceRingPosition(&ring); }
+uint32_t soundDevicePosition() {
+    return deviceRingPosition(&ring);
+}
 
-uint64_t soundDeviceBytesPlayed() { return deviceRingBytesPlayed(&ring); }
+uint64_t soundDeviceBytesPlayed() {
+    return deviceRingBytesPlayed(&ring);
+}
 
 // Pauses the device and, under its lock, takes the ring away from the callback.
 void resetSoundDevice() {
@@ -134,4 +138,6 @@ void holdSoundDevice(bool held) {
     }
 }
 
-const char* soundDeviceFailure() { return openFailure; }
+const char* soundDeviceFailure() {
+    return openFailure;
+}

@@ -35,7 +35,9 @@ bool isFlac(const std::string& path) {
 }
 
 // libsndfile's view of the buffered file.
-BufferedFile* bufferOf(void* user) { return static_cast<BufferedFile*>(user); }
+BufferedFile* bufferOf(void* user) {
+    return static_cast<BufferedFile*>(user);
+}
 
 sf_count_t fileLength(void* user) {
     BufferedFile* file = bufferOf(user);
@@ -57,7 +59,9 @@ sf_count_t writeFile(const void* data, sf_count_t bytes, void* user) {
     return writeBuffered(bufferOf(user), data, static_cast<size_t>(bytes)) ? bytes : 0;
 }
 
-sf_count_t tellFile(void* user) { return bufferOf(user)->position; }
+sf_count_t tellFile(void* user) {
+    return bufferOf(user)->position;
+}
 
 SF_VIRTUAL_IO bufferedIo = {fileLength, seekFile, readFile, writeFile, tellFile};
 
@@ -184,7 +188,8 @@ bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* rea
 
 bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason) {
     bool written = sink->file != nullptr
-                       ? flacEncoder(reason)->writeFrames(sink->file, frames, count) == count && sink->out.error == 0
+                       ? flacEncoder(reason)->writeFrames(sink->file, frames, count) == count &&
+                             sink->out.error == 0
                        : writeBuffered(&sink->out, frames, static_cast<size_t>(count) * BYTES_PER_FRAME);
     if (!written) *reason = writeReason(sink);
     sink->frames += count;

@@ -27,10 +27,10 @@ struct AudioSink {
     SNDFILE* file = nullptr;  // the encoder of a .flac file
     bool wavFile = false;     // a .wav file, whose header is written on closing
     int32_t rate = 0;
-    int64_t frames = 0;       // frames written so far
+    int64_t frames = 0;  // frames written so far
     BufferedFile out;
-    std::string path;         // the final path; empty for standard output
-    std::string partPath;     // the temporary file being written
+    std::string path;      // the final path; empty for standard output
+    std::string partPath;  // the temporary file being written
     bool force = false;
     bool toStandardOutput = false;
 };
