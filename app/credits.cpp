@@ -71,7 +71,7 @@ void drawCreditLine(const CreditWindow& window) {
     drawText(window.text, x, y);
 }
 
-} // namespace
+}  // namespace
 
 void drawCredits(int step) {
     const CreditWindow* window = creditWindowAt(step);

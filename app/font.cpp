@@ -26,8 +26,8 @@ const GLubyte noImage[1] = {0};
 void compileGlyph(int code, int index) {
     glNewList(fontListBase + GLuint(code), GL_COMPILE);
     glBitmap(0, 0, 0.0f, 0.0f, float(glyphXOffset[index]), float(glyphYOffset[index]), noImage);
-    glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, 0.0f, 0.0f, float(glyphAdvance[index]),
-             float(-glyphYOffset[index]), glyphBitmaps[index]);
+    glBitmap(GLYPH_WIDTH, GLYPH_HEIGHT, 0.0f, 0.0f, float(glyphAdvance[index]), float(-glyphYOffset[index]),
+             glyphBitmaps[index]);
     glEndList();
 }
 
@@ -37,8 +37,8 @@ void compileGlyph(int code, int index) {
 void compileUpsideDownGlyph(int code, int index) {
     GLubyte reversed[GLYPH_HEIGHT * GLYPH_ROW_BYTES];
     for (int row = 0; row < GLYPH_HEIGHT; ++row) {
-        std::memcpy(reversed + row * GLYPH_ROW_BYTES, glyphBitmaps[index] + (GLYPH_HEIGHT - 1 - row) * GLYPH_ROW_BYTES,
-                    GLYPH_ROW_BYTES);
+        std::memcpy(reversed + row * GLYPH_ROW_BYTES,
+                    glyphBitmaps[index] + (GLYPH_HEIGHT - 1 - row) * GLYPH_ROW_BYTES, GLYPH_ROW_BYTES);
     }
     glNewList(upsideDownListBase + GLuint(code), GL_COMPILE);
     glBitmap(0, 0, 0.0f, 0.0f, float(glyphXOffset[index]), float(-glyphYOffset[index]), noImage);
@@ -47,7 +47,7 @@ void compileUpsideDownGlyph(int code, int index) {
     glEndList();
 }
 
-} // namespace
+}  // namespace
 
 void buildFont() {
     textViewWidth = 1366;

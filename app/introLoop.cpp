@@ -5,8 +5,8 @@
 #include "app/timeline.h"
 #include "app/timelineClock.h"
 #include "app/window.h"
-#include "audio/mixRate.h"
-#include "audio/outputStream.h"
+#include "mixer/mixer.h"
+#include "output/outputStream.h"
 
 #include <GL/gl.h>
 
@@ -55,10 +55,11 @@ bool waitForDueFrame(FramePacer& pacer, std::uint64_t* frame) {
 SteadyClock::time_point frameDeadline(const FramePacer& pacer, std::uint64_t frame) {
     const double now = steadySeconds();
     const double room = std::max(pacerFrameEnd(pacer, frame, now) - now - PRESENT_MARGIN_SECONDS, 0.0);
-    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(room));
+    return SteadyClock::now() +
+           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(room));
 }
 
-} // namespace
+}  // namespace
 
 void runIntroLoop(bool musicPlays) {
     FramePacer pacer;

@@ -2,8 +2,7 @@
 #include "app/introLoop.h"
 #include "app/window.h"
 #include "assets/module/embeddedSource.h"
-#include "audio/outputStream.h"
-#include "song/loadedSong.h"
+#include "output/outputStream.h"
 #include "song/xmReader.h"
 
 // Runs the intro; every way out ends the process with status 1.

@@ -37,10 +37,10 @@ bool framebufferObjectsOffered() {
 void clearBars(int width, int height, const PictureArea& area) {
     glViewport(0, 0, width, height);
     const PictureArea bars[4] = {
-        {0, 0, width, area.y},                                               // below
-        {0, area.y + area.height, width, height - area.y - area.height},     // above
-        {0, area.y, area.x, area.height},                                    // left
-        {area.x + area.width, area.y, width - area.x - area.width, area.height}, // right
+        {0, 0, width, area.y},                                                    // below
+        {0, area.y + area.height, width, height - area.y - area.height},          // above
+        {0, area.y, area.x, area.height},                                         // left
+        {area.x + area.width, area.y, width - area.x - area.width, area.height},  // right
     };
     GLfloat kept[4] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, kept);
@@ -71,7 +71,7 @@ bool windowIsThePicture(int width, int height) {
     return bound == 0 && width == PICTURE_WIDTH && height == PICTURE_HEIGHT && red == 5 && green == 6 && blue == 5;
 }
 
-} // namespace
+}  // namespace
 
 PictureArea pictureArea(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -150,7 +150,7 @@ void presentPicture(unsigned int framebuffer, int width, int height) {
     clearBars(width, height, area);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer);
     const bool sameSize = area.width == PICTURE_WIDTH && area.height == PICTURE_HEIGHT;
-    glBlitFramebuffer(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, area.x, area.y + area.height, area.x + area.width, area.y,
-                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, PICTURE_WIDTH, PICTURE_HEIGHT, area.x, area.y + area.height, area.x + area.width,
+                      area.y, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }

@@ -18,7 +18,7 @@ Real addOneRound(Real value, std::span<const Real> increments) {
 // Rounds that move `value` by the same whole number of units in the last
 // place, found by working in units of the value's power-of-two interval.
 struct UniformRun {
-    std::uint64_t rounds = 0; // 0: take the next round one addition at a time
+    std::uint64_t rounds = 0;  // 0: take the next round one addition at a time
     std::int64_t unitsPerRound = 0;
 };
 
@@ -33,7 +33,8 @@ template <typename Real>
 UniformRun uniformRun(Real value, std::span<const Real> increments) {
     constexpr int digits = std::numeric_limits<Real>::digits;
     const Real magnitude = std::fabs(value);
-    if (!std::isnormal(value) || magnitude < std::ldexp(Real(1), std::numeric_limits<Real>::min_exponent + digits)) {
+    if (!std::isnormal(value) ||
+        magnitude < std::ldexp(Real(1), std::numeric_limits<Real>::min_exponent + digits)) {
         return {};
     }
     const int exponent = std::ilogb(magnitude);
@@ -110,7 +111,7 @@ Real addRounds(Real value, std::span<const Real> increments, std::uint64_t round
     return value;
 }
 
-} // namespace
+}  // namespace
 
 float addRoundsRepeatedly(float value, std::span<const float> increments, std::uint64_t rounds) {
     return addRounds(value, increments, rounds);

@@ -243,7 +243,7 @@ void skipSettledFrames(TimelineState& state, std::uint64_t count) {
     glClearColor(level, level, level, level);
 }
 
-} // namespace
+}  // namespace
 
 void drawFrame() {
     runFrame(timeline, true);

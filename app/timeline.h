@@ -7,7 +7,7 @@
 // start of the sequence. Everything but the position is single precision.
 struct TimelineState {
     double timelinePosition = 0.3;
-    std::uint64_t frame = 0; // frames drawn or skipped since the start
+    std::uint64_t frame = 0;  // frames drawn or skipped since the start
     float spin = 0.0f;
     float barShade = 1.0f;
     float growA = 0.0f;

@@ -93,7 +93,7 @@ void dropStillReadings(SmoothedClock& clock) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::uint64_t dueTimelineFrame(std::uint64_t heardFrames, int framesPerSecond) {
     if (framesPerSecond <= 0) {
@@ -120,7 +120,8 @@ void addClockReading(SmoothedClock& clock, double seconds, double frames) {
         clock.lastFrames = frames;
         clock.lastMoveSeconds = seconds;
         // Only a count that moves can show the line to be wrong.
-        if (clock.hasLine && std::fabs(frames - smoothedFrames(clock, seconds)) > RESTART_SECONDS * clock.nominalRate) {
+        if (clock.hasLine &&
+            std::fabs(frames - smoothedFrames(clock, seconds)) > RESTART_SECONDS * clock.nominalRate) {
             clock.count = 0;
             clock.first = 0;
         }

@@ -24,16 +24,16 @@ std::uint64_t dueTimelineFrame(std::uint64_t heardFrames, int framesPerSecond);
 // steady clock, positions frames of music.
 struct SmoothedClock {
     static constexpr std::size_t CAPACITY = 512;
-    double nominalRate = 0.0; // frames per second assumed until measured
+    double nominalRate = 0.0;  // frames per second assumed until measured
     double seconds[CAPACITY] = {};
     double frames[CAPACITY] = {};
-    std::size_t first = 0; // oldest reading kept
+    std::size_t first = 0;  // oldest reading kept
     std::size_t count = 0;
-    double lineSeconds = 0.0; // the line: position lineFrames at lineSeconds,
-    double lineFrames = 0.0;  // moving at lineRate frames per second
+    double lineSeconds = 0.0;  // the line: position lineFrames at lineSeconds,
+    double lineFrames = 0.0;   // moving at lineRate frames per second
     double lineRate = 0.0;
     bool hasLine = false;
-    double lastMoveSeconds = 0.0; // when the readings last moved
+    double lastMoveSeconds = 0.0;  // when the readings last moved
     double lastFrames = -1.0;
 };
 
@@ -75,7 +75,7 @@ double earliestPositionOfNext(std::uint64_t lastDrawn);
 struct FramePacer {
     bool readsDevice = false;
     double startSeconds = 0.0;
-    double musicRate = 0.0; // frames of music per second
+    double musicRate = 0.0;  // frames of music per second
     SmoothedClock deviceClock;
     std::uint64_t lastDrawn = 0;
     bool anyDrawn = false;

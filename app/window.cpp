@@ -32,7 +32,7 @@ bool createFullScreenWindow() {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void openIntroWindow() {
     glfwSetErrorCallback(ignoreGlfwError);

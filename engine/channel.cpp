@@ -2,8 +2,8 @@
 // start values of playback.
 #include "engine/channel.h"
 
-#include "audio/mixRate.h"
-#include "audio/voice.h"
+#include "mixer/mixer.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <cstring>
@@ -31,6 +31,11 @@ void setTempo(Song* song, int32_t bpm) {
     song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
 }
 
+// Cells of channels past the table's 32 stay in the pattern but are never played.
+int32_t playedChannelCount(const Song* song) {
+    return song->channelCount < CHANNEL_COUNT ? song->channelCount : CHANNEL_COUNT;
+}
+
 // Resets the playback fields, sets speed and tempo from the song's defaults,
 // clears the used channels and binds channel i to voice i.
 void startPlayback(Song* song) {
@@ -45,8 +50,8 @@ void startPlayback(Song* song) {
     song->elapsedMs = 0;
     song->speed = song->defaultSpeed;
     setTempo(song, song->defaultBpm);
-    int count = song->channelCount < CHANNEL_COUNT ? song->channelCount : CHANNEL_COUNT;
-    for (int i = 0; i < count; ++i) {
+    int32_t count = playedChannelCount(song);
+    for (int32_t i = 0; i < count; ++i) {
         std::memset(&channels[i], 0, sizeof(Channel));
         channels[i].voice = &voices[i];
     }

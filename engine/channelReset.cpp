@@ -1,62 +1,8 @@
-// The first-tick decoder of the volume column and the channel reset that a
-// cell's instrument number (or a delayed note) causes.
-#include "engine/modulators.h"
+// The channel reset that a cell's instrument number (or a delayed note) causes.
+#include "engine/channelReset.h"
 
 #include "engine/channel.h"
 #include "song/song.h"
-
-namespace {
-
-// volume - amount, not below 0.
-void volumeDown(Channel* channel, int32_t amount) {
-    channel->volume = channel->volume - amount < 0 ? 0 : channel->volume - amount;
-    channel->changes |= CHANGE_VOLUME;
-}
-
-// volume + amount, at most 64.
-void volumeUp(Channel* channel, int32_t amount) {
-    channel->volume = channel->volume + amount > 64 ? 64 : channel->volume + amount;
-    channel->changes |= CHANGE_VOLUME;
-}
-
-// panning + amount, without limit.
-void panningBy(Channel* channel, int32_t amount) {
-    channel->panning += amount;
-    channel->changes |= CHANGE_PANNING;
-}
-
-}  // namespace
-
-// Tick-0 work of a volume-column byte: set volume, slides, vibrato settings,
-// set panning, panning slides and the tone-portamento setup.
-void applyVolumeColumn(Channel* channel, uint8_t volumeColumn) {
-    int32_t y = volumeColumn & 15;
-    if (volumeColumn >= 0x10 && volumeColumn <= 0x50) {
-        channel->volume = volumeColumn - 16;
-        channel->changes |= CHANGE_VOLUME;
-        return;
-    }
-    switch (volumeColumn >> 4) {
-    case 0x6: volumeDown(channel, y); break;
-    case 0x7: volumeUp(channel, y); break;
-    case 0x8: volumeDown(channel, y); break;
-    case 0x9: volumeUp(channel, y); break;
-    case 0xA: channel->vibSpeed = uint8_t(y); break;
-    case 0xB: channel->vibDepth = uint8_t(y); break;
-    case 0xC:
-        channel->panning = y * 16;
-        channel->changes |= CHANGE_PANNING;
-        break;
-    case 0xD: panningBy(channel, -y); break;
-    case 0xE: panningBy(channel, y); break;
-    case 0xF:
-        if (y != 0) channel->portaSpeed = uint8_t(y * 16);
-        channel->portaTarget = channel->notePeriod;
-        channel->changes &= uint8_t(~CHANGE_TRIGGER);
-        break;
-    default: break;
-    }
-}
 
 // Volume and panning from the sample, envelopes, fade-out, key-off,
 // auto-vibrato and tremor restarted; the waveform positions restart unless

@@ -1,6 +1,7 @@
 // The volume and panning envelopes: where their state lives in a channel,
-// where their shape lives in an instrument, and one tick of either.
-#include "engine/modulators.h"
+// where their shape lives in an instrument, one tick of either, the fade-out
+// and the jump of effect L.
+#include "engine/envelopes.h"
 
 #include "engine/channel.h"
 #include "song/song.h"
@@ -15,6 +16,14 @@ int32_t usablePointCount(const EnvelopeShape& shape) {
 // A 16.16 value of an envelope level, kept defined for any 16-bit level.
 int32_t fixedLevel(uint16_t level) {
     return int32_t(uint32_t(level) << 16);
+}
+
+// 16.16 step per tick from one point to the next; 0 between points on the
+// same tick. The rise is taken in 64 bits, the step kept to its low 32 bits.
+int32_t segmentStep(const EnvelopePoint& from, const EnvelopePoint& to) {
+    int32_t width = int32_t(to.tick) - int32_t(from.tick);
+    int64_t rise = int64_t(to.value) * 65536 - int64_t(from.value) * 65536;
+    return width == 0 ? 0 : int32_t(uint32_t(rise / width));
 }
 
 // Sum that wraps instead of overflowing (a bad envelope may run on for ever).
@@ -42,10 +51,7 @@ bool reachPoint(Channel* channel, EnvelopeState state, const EnvelopeShape& shap
         *state.out = from.value;
         return false;
     }
-    const EnvelopePoint& to = shape.points[*state.point + 1];
-    int32_t width = int32_t(to.tick) - int32_t(from.tick);
-    int64_t rise = int64_t(to.value) * 65536 - int64_t(from.value) * 65536;
-    *state.step = width == 0 ? 0 : int32_t(uint32_t(rise / width));
+    *state.step = segmentStep(from, shape.points[*state.point + 1]);
     *state.value = fixedLevel(from.value);
     *state.point += 1;
     return true;
@@ -92,10 +98,45 @@ void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, ui
     *state.tick = wrappingAdd(*state.tick, 1);
 }
 
+// A note without key-off keeps its fade volume.
 void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
     if (channel->keyOff) {
         int32_t faded = channel->fadeVolume - instrument->fadeOut;
         channel->fadeVolume = faded < 0 ? 0 : faded;
         channel->changes |= CHANGE_VOLUME;
     }
+}
+
+// Both envelopes first, the fade-out last.
+void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument) {
+    if ((instrument->volumeEnvelopeFlags & ENVELOPE_ON) && !channel->volEnvDone)
+        envelopeStep(channel, volumeEnvelopeState(channel), volumeEnvelopeShape(instrument), CHANGE_VOLUME);
+    if ((instrument->panningEnvelopeFlags & ENVELOPE_ON) && !channel->panEnvDone)
+        envelopeStep(channel, panningEnvelopeState(channel), panningEnvelopeShape(instrument), CHANGE_PANNING);
+    fadeOutReleasedNote(channel, instrument);
+}
+
+// Finds the segment that holds the position: past the last segment the
+// envelope stops on its last point; inside one it continues from the
+// interpolated value. A running volume envelope only.
+void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t position) {
+    int32_t count = usablePointCount(volumeEnvelopeShape(instrument));
+    if (!(instrument->volumeEnvelopeFlags & ENVELOPE_ON) || count == 0) return;
+    const EnvelopePoint* points = instrument->volumeEnvelope;
+    int32_t segment = 0;
+    while (segment < count && !(segment + 1 < count && position <= points[segment + 1].tick)) ++segment;
+    channel->volEnvPoint = segment;
+    if (segment >= count - 1) {
+        channel->volEnvOut = points[count - 1].value;
+        channel->volEnvDone = 1;
+        return;
+    }
+    const EnvelopePoint& from = points[segment];
+    channel->volEnvDone = 0;
+    channel->volEnvTick = position;
+    channel->volEnvStep = segmentStep(from, points[segment + 1]);
+    channel->volEnvPoint = segment + 1;
+    int64_t value = int64_t(fixedLevel(from.value)) + int64_t(position - int32_t(from.tick)) * channel->volEnvStep;
+    channel->volEnvValue = int32_t(uint32_t(value));
+    channel->volEnvOut = channel->volEnvValue >> 16;
 }

@@ -1,54 +1,25 @@
-// The small operations that the row pass and the tick pass share: period
-// scales, portamento, vibrato, tremolo, tremor, auto-vibrato, envelopes, the
-// volume column's first-tick decoder and the instrument reset.
+// Tone portamento and the waveform modulators: vibrato, tremolo, tremor and
+// the instrument's auto-vibrato.
 #pragma once
-
-#include <cstdint>
 
 struct Channel;
 struct Instrument;
-struct Sample;
-struct EnvelopePoint;
 
-int32_t linearPeriod(int32_t note, int32_t fineTune);
-int32_t amigaPeriod(int32_t note, int32_t fineTune);
-
+// Moves period by 4 * portaSpeed towards portaTarget, stopping on it.
 void tonePortamento(Channel* channel);
+
+// Sets periodOffset from the vibrato waveform at vibPos; the position stays.
 void vibrato(Channel* channel);
+
+// Moves vibPos on by vibSpeed, wrapping within -32..31.
 void advanceVibrato(Channel* channel);
+
+// Sets volumeOffset from the tremolo waveform, inside 0..64 with the volume,
+// and moves tremPos on by tremSpeed.
 void tremolo(Channel* channel);
+
+// Silences the channel during the off phase and counts the tremor cycle on.
 void tremor(Channel* channel);
+
+// Adds the instrument's auto-vibrato to periodOffset and moves its phase on.
 void autoVibrato(Channel* channel, const Instrument* instrument);
-
-// One envelope's running state inside a Channel (the six fields).
-struct EnvelopeState {
-    int32_t* tick;
-    int32_t* point;
-    int32_t* value;
-    int32_t* out;
-    int32_t* step;
-    uint8_t* done;
-};
-// One envelope's definition inside an Instrument.
-struct EnvelopeShape {
-    const EnvelopePoint* points;
-    uint8_t pointCount;
-    uint8_t flags;
-    uint8_t sustainPoint;
-    uint8_t loopStart;
-    uint8_t loopEnd;
-};
-EnvelopeState volumeEnvelopeState(Channel* channel);
-EnvelopeState panningEnvelopeState(Channel* channel);
-EnvelopeShape volumeEnvelopeShape(const Instrument* instrument);
-EnvelopeShape panningEnvelopeShape(const Instrument* instrument);
-
-// One tick of one envelope; sets changeBit in the channel's changes.
-void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);
-
-// Once the note is released, lowers fadeVolume by the instrument's fade-out
-// step, not below 0, and marks the volume changed.
-void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);
-
-void applyVolumeColumn(Channel* channel, uint8_t volumeColumn);
-void instrumentReset(Channel* channel, const Sample* sample);

@@ -1,5 +1,5 @@
 // The two period scales: linear (64 units per semitone) and Amiga.
-#include "engine/modulators.h"
+#include "engine/periods.h"
 
 #include <cmath>
 

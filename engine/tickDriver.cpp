@@ -1,9 +1,11 @@
 // The tick driver: one tick of the song, and the choice of the next row and
 // order position. Every position it makes current lies inside the order
-// table and inside its pattern, whatever the song's counts say.
-#include "engine/engine.h"
+// table and inside its pattern, whatever the song's counts say. It hands the
+// current row's cells to the row pass (tick 0) or the tick pass (later ticks).
+#include "engine/tickDriver.h"
 
-#include "engine/channel.h"
+#include "engine/rowPass.h"
+#include "engine/tickPass.h"
 #include "song/song.h"
 
 namespace {
@@ -43,8 +45,10 @@ void enterPendingPosition(Song* song) {
     if (song->nextRow >= 0) song->currentRow = song->nextRow;
     song->nextOrder = -1;
     song->nextRow = -1;
-    if (song->currentOrder < 0 || song->currentOrder >= playableOrderCount(song)) song->currentOrder = wrapOrder(song);
-    if (song->currentRow < 0 || song->currentRow >= rowCountAtOrder(song, song->currentOrder)) song->currentRow = 0;
+    if (song->currentOrder < 0 || song->currentOrder >= playableOrderCount(song))
+        song->currentOrder = wrapOrder(song);
+    if (song->currentRow < 0 || song->currentRow >= rowCountAtOrder(song, song->currentOrder))
+        song->currentRow = 0;
 }
 
 // After a row has been read: when no jump is pending, the next row, or row 0
@@ -66,10 +70,10 @@ void chooseNextPosition(Song* song) {
 void playTick(Song* song) {
     if (song->currentTick == 0) {
         enterPendingPosition(song);
-        processRow(song);
+        processRow(song, currentRowCells(song));
         chooseNextPosition(song);
     } else {
-        processTickEffects(song);
+        processTick(song, currentRowCells(song));
     }
     song->currentTick += 1;
     if (song->currentTick >= song->speed + song->patternDelay) {

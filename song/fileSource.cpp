@@ -59,7 +59,7 @@ int32_t fileSourceRead(void* destination, int32_t count, void* handle) {
     if (static_cast<int64_t>(source->position) + count >= source->size) {
         count = source->size - source->position;
     }
-    const size_t copied = count > 0 ? std::fread(destination, 1, count, source->file) : 0;
+    const size_t copied = count > 0 ? std::fread(destination, 1, static_cast<size_t>(count), source->file) : 0;
     source->position += static_cast<int32_t>(copied);
     return static_cast<int32_t>(copied);
 }
@@ -72,9 +72,11 @@ void fileSourceSeek(void* handle, int32_t offset, int32_t origin) {
     }
 }
 
-int32_t fileSourceTell(void* handle) { return static_cast<FileSource*>(handle)->position; }
+int32_t fileSourceTell(void* handle) {
+    return static_cast<FileSource*>(handle)->position;
+}
 
-} // namespace
+}  // namespace
 
 bool installFileSource(const char* path) {
     installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -84,7 +86,6 @@ bool installFileSource(const char* path) {
     if (probe == nullptr) return false;
     std::fclose(probe);
     sourcePath = path;
-    installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek,
-                        fileSourceTell);
+    installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek, fileSourceTell);
     return true;
 }

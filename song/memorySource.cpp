@@ -13,7 +13,7 @@ namespace {
 const uint8_t* imageData = nullptr;
 int32_t imageSize = 0;
 
-} // namespace
+}  // namespace
 
 void* memorySourceOpen(const char*) {
     auto* source = static_cast<MemorySource*>(std::calloc(1, sizeof(MemorySource)));
@@ -24,7 +24,9 @@ void* memorySourceOpen(const char*) {
     return source;
 }
 
-void memorySourceClose(void* handle) { std::free(handle); }
+void memorySourceClose(void* handle) {
+    std::free(handle);
+}
 
 int32_t memorySourceRead(void* destination, int32_t count, void* handle) {
     auto* source = static_cast<MemorySource*>(handle);
@@ -32,7 +34,7 @@ int32_t memorySourceRead(void* destination, int32_t count, void* handle) {
     if (static_cast<int64_t>(source->position) + count >= source->size) {
         count = source->size - source->position;
     }
-    if (count > 0) std::memcpy(destination, source->data + source->position, count);
+    if (count > 0) std::memcpy(destination, source->data + source->position, static_cast<size_t>(count));
     source->position += count;
     return count;
 }
@@ -42,11 +44,12 @@ void memorySourceSeek(void* handle, int32_t offset, int32_t origin) {
     source->position = seekedPosition(source->position, source->size, offset, origin);
 }
 
-int32_t memorySourceTell(void* handle) { return static_cast<MemorySource*>(handle)->position; }
+int32_t memorySourceTell(void* handle) {
+    return static_cast<MemorySource*>(handle)->position;
+}
 
 void installMemorySourceOver(const uint8_t* data, int32_t size) {
     imageData = data;
     imageSize = (data == nullptr || size < 0) ? 0 : size;
-    installModuleSource(memorySourceOpen, memorySourceClose, memorySourceRead,
-                        memorySourceSeek, memorySourceTell);
+    installModuleSource(memorySourceOpen, memorySourceClose, memorySourceRead, memorySourceSeek, memorySourceTell);
 }

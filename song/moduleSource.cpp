@@ -11,10 +11,9 @@ SourceRead readSlot = nullptr;
 SourceSeek seekSlot = nullptr;
 SourceTell tellSlot = nullptr;
 
-} // namespace
+}  // namespace
 
-void installModuleSource(SourceOpen open, SourceClose close, SourceRead read,
-                         SourceSeek seek, SourceTell tell) {
+void installModuleSource(SourceOpen open, SourceClose close, SourceRead read, SourceSeek seek, SourceTell tell) {
     const bool complete = open && close && read && seek && tell;
     openSlot = complete ? open : nullptr;
     closeSlot = complete ? close : nullptr;

@@ -11,8 +11,7 @@ using SourceSeek = void (*)(void* handle, int32_t offset, int32_t origin);
 using SourceTell = int32_t (*)(void* handle);
 
 // Stores the five operations; if any is null, clears all five instead.
-void installModuleSource(SourceOpen open, SourceClose close, SourceRead read,
-                         SourceSeek seek, SourceTell tell);
+void installModuleSource(SourceOpen open, SourceClose close, SourceRead read, SourceSeek seek, SourceTell tell);
 
 // True when all five slots are set.
 bool moduleSourceInstalled();

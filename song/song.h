@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "song/xmFormat.h"
+
 struct Song;
 
 // One cell of a pattern: exactly five bytes, nothing between cells.
 struct NoteCell {
-    uint8_t note;          // 0 none, 1..96 notes, 255 key-off, others as read
-    uint8_t instrument;    // 0 none, 1..128
+    uint8_t note;        // 0 none, 1..96 notes, 255 key-off, others as read
+    uint8_t instrument;  // 0 none, 1..128
     uint8_t volumeColumn;
     uint8_t effect;
     uint8_t parameter;
@@ -28,7 +30,7 @@ static_assert(sizeof(NoteCell) == 5, "a note cell is exactly five bytes");
 
 struct Pattern {
     int32_t rowCount;
-    NoteCell* cells;       // rowCount x channelCount cells, row after row
+    NoteCell* cells;  // rowCount x channelCount cells, row after row
 };
 
 struct EnvelopePoint {
@@ -38,15 +40,15 @@ struct EnvelopePoint {
 static_assert(sizeof(EnvelopePoint) == 4, "an envelope point is two 16-bit fields");
 
 struct Sample {
-    int16_t* data;         // length + 8 frames, or null when length is 0
-    uint32_t length;       // frames
-    uint32_t loopStart;    // frames
-    uint32_t loopLength;   // frames; the loop ends before loopStart + loopLength
+    int16_t* data;        // length + 8 frames, or null when length is 0
+    uint32_t length;      // frames
+    uint32_t loopStart;   // frames
+    uint32_t loopLength;  // frames; the loop ends before loopStart + loopLength
     uint8_t volume;
     int8_t fineTune;
-    int32_t panning;       // 0..255, 128 centre
-    uint8_t bitsPerSample; // 16 for every sample with data
-    uint8_t loopMode;      // 1 none, 2 forward, 4 ping-pong
+    int32_t panning;        // 0..255, 128 centre
+    uint8_t bitsPerSample;  // 16 for every sample with data
+    uint8_t loopMode;       // 1 none, 2 forward, 4 ping-pong
     int8_t relativeNote;
 };
 
@@ -61,9 +63,9 @@ constexpr int ENVELOPE_CAPACITY = 20;
 constexpr int ENVELOPE_POINTS_READ = 12;
 
 struct Instrument {
-    int32_t sampleCount;                        // 0..16
-    Sample* samples[SAMPLES_PER_INSTRUMENT];    // never null after loading
-    uint8_t sampleMap[SAMPLE_MAP_SIZE];         // slot per note index, as read
+    int32_t sampleCount;                      // 0..16
+    Sample* samples[SAMPLES_PER_INSTRUMENT];  // never null after loading
+    uint8_t sampleMap[SAMPLE_MAP_SIZE];       // slot per note index, as read
     EnvelopePoint volumeEnvelope[ENVELOPE_CAPACITY];
     EnvelopePoint panningEnvelope[ENVELOPE_CAPACITY];
     uint8_t volumePointCount;
@@ -74,25 +76,26 @@ struct Instrument {
     uint8_t panningSustainPoint;
     uint8_t panningLoopStart;
     uint8_t panningLoopEnd;
-    uint8_t volumeEnvelopeFlags;                // bit 0 on, bit 1 sustain, bit 2 loop
+    uint8_t volumeEnvelopeFlags;  // bit 0 on, bit 1 sustain, bit 2 loop
     uint8_t panningEnvelopeFlags;
     uint8_t vibratoType;
     uint8_t vibratoSweep;
     uint8_t vibratoDepth;
     uint8_t vibratoRate;
-    uint16_t fadeOut;                           // twice the module's value
+    uint16_t fadeOut;  // twice the module's value
 };
 
 // Envelope flag bits of Instrument::volumeEnvelopeFlags / panningEnvelopeFlags.
-constexpr uint8_t ENVELOPE_ON = 1;
-constexpr uint8_t ENVELOPE_SUSTAIN = 2;
-constexpr uint8_t ENVELOPE_LOOP = 4;
+// They are the module's bits, kept as read.
+constexpr uint8_t ENVELOPE_ON = xm::ENVELOPE_ON;
+constexpr uint8_t ENVELOPE_SUSTAIN = xm::ENVELOPE_SUSTAIN;
+constexpr uint8_t ENVELOPE_LOOP = xm::ENVELOPE_LOOP;
 
 constexpr int ORDER_TABLE_SIZE = 256;
 
 struct Song {
-    Pattern* patterns;          // patternCount entries
-    Instrument* instruments;    // instrumentCount entries
+    Pattern* patterns;        // patternCount entries
+    Instrument* instruments;  // instrumentCount entries
     // playback: frames left in the current tick, and per tick
     int32_t samplesLeft;
     int32_t samplesPerTick;
@@ -102,7 +105,7 @@ struct Song {
     int32_t usedPatternCount;
     int32_t patternCount;
     int16_t instrumentCount;
-    uint16_t flags;             // bit 0: linear frequency table
+    uint16_t flags;  // bit 0: linear frequency table
     int16_t defaultSpeed;
     int16_t defaultBpm;
     uint8_t orderTable[ORDER_TABLE_SIZE];
@@ -122,15 +125,15 @@ struct Song {
     void (*tickFunction)(Song* song);
 };
 
-constexpr uint16_t FLAG_LINEAR_FREQUENCIES = 1;
+// Song::flags keeps the module's flags as read.
+constexpr uint16_t FLAG_LINEAR_FREQUENCIES = xm::SONG_LINEAR_FREQUENCIES;
 
 // The all-zero sample that stands in every empty slot; never released.
-extern Sample emptySample;
+inline Sample emptySample = {};
 
 // The reader takes every record zero-filled from calloc and freeSong releases
 // it with free, so the records must stay trivial: no constructors, no owning
 // members of class type.
-static_assert(std::is_trivial_v<NoteCell> && std::is_trivial_v<Pattern> &&
-                  std::is_trivial_v<EnvelopePoint> && std::is_trivial_v<Sample> &&
-                  std::is_trivial_v<Instrument> && std::is_trivial_v<Song>,
+static_assert(std::is_trivial_v<NoteCell> && std::is_trivial_v<Pattern> && std::is_trivial_v<EnvelopePoint> &&
+                  std::is_trivial_v<Sample> && std::is_trivial_v<Instrument> && std::is_trivial_v<Song>,
               "song records are allocated zero-filled and released with free");

@@ -14,4 +14,6 @@ void* allocateZeroed(size_t count, size_t size) {
     return std::calloc(count, size);
 }
 
-void releaseMemory(void* memory) { std::free(memory); }
+void releaseMemory(void* memory) {
+    std::free(memory);
+}

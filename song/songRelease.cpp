@@ -1,10 +1,13 @@
-// Releases a song and everything it owns, once the output no longer uses it.
-#include "audio/outputStream.h"
+// Releases a song and everything it owns, once the release hook has made
+// sure that nothing plays from it any more.
+#include "song/songRelease.h"
+
 #include "song/song.h"
 #include "song/songMemory.h"
-#include "song/xmReader.h"
 
 namespace {
+
+SongReleaseHook releaseHook = nullptr;
 
 // Releases the samples each instrument owns, then the instrument table.
 void releaseInstruments(Song* song) {
@@ -26,14 +29,15 @@ void releasePatterns(Song* song) {
     releaseMemory(song->patterns);
 }
 
-} // namespace
+}  // namespace
+
+void setSongReleaseHook(SongReleaseHook hook) {
+    releaseHook = hook;
+}
 
 bool freeSong(Song* song) {
     if (song == nullptr) return false;
-    while (refillBusy.load()) {
-        // The refill thread is filling a block from this song: wait for it.
-    }
-    stopOutput(song);
+    if (releaseHook != nullptr) releaseHook(song);
     if (song->instruments != nullptr) releaseInstruments(song);
     if (song->patterns != nullptr) releasePatterns(song);
     releaseMemory(song);

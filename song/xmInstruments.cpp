@@ -1,11 +1,20 @@
 // Instrument reading: the header with sample map, envelopes and auto-vibrato,
 // then the instrument's sample headers and sample data.
+#include "song/xmInstruments.h"
+
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songMemory.h"
-#include "song/xmReading.h"
+#include "song/xmFormat.h"
+#include "song/xmLimits.h"
+#include "song/xmReadState.h"
+#include "song/xmSamples.h"
+#include "song/xmStreamValues.h"
 
 namespace {
+
+static_assert(SAMPLE_MAP_SIZE == xm::SAMPLE_MAP_LENGTH, "the sample map is read whole");
+static_assert(ENVELOPE_POINTS_READ == xm::ENVELOPE_POINTS, "every stored point is read");
 
 // Reads 12 envelope points, tick then value, into the first 12 entries.
 void readEnvelope(EnvelopePoint* points, ModuleStream* stream) {
@@ -15,10 +24,11 @@ void readEnvelope(EnvelopePoint* points, ModuleStream* stream) {
     }
 }
 
-// Reads the header part after the sample count: map, envelopes, settings.
+// Reads the header part after the sample count (xm::InstrumentDetails, up to
+// the fade-out): map, envelopes, settings.
 void readInstrumentDetails(Instrument* instrument, ModuleStream* stream) {
-    readU32(stream);  // sample header size, always taken as 40
-    readBytes(instrument->sampleMap, SAMPLE_MAP_SIZE, stream);
+    readU32(stream);  // sample header size, always taken as xm::SAMPLE_HEADER_SIZE
+    readBytes(instrument->sampleMap, xm::SAMPLE_MAP_LENGTH, stream);
     readEnvelope(instrument->volumeEnvelope, stream);
     readEnvelope(instrument->panningEnvelope, stream);
     instrument->volumePointCount = readU8(stream);
@@ -60,12 +70,12 @@ bool readSamples(Instrument* instrument, ModuleStream* stream, const XmReadState
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadState* state) {
     const int64_t start = streamTell(stream);
     const int64_t headerEnd = start + readU32(stream);
-    skipBytes(stream, 23);  // name and type
+    skipBytes(stream, sizeof(xm::InstrumentHeader::name) + sizeof(xm::InstrumentHeader::type));
     const uint16_t sampleCount = readU16(stream);
     if (sampleCount > SAMPLES_PER_INSTRUMENT) return false;
     instrument->sampleCount = sampleCount;

@@ -20,11 +20,13 @@
 //   pattern cells    more than 64 MiB for all patterns together -> the module
 //                    is refused, as if the memory could not be had (a 9-byte
 //                    pattern header may ask for 65,535 empty rows: 10 MiB)
+#include "song/xmLimits.h"
+
 #include <algorithm>
 
 #include "song/moduleSource.h"
 #include "song/song.h"
-#include "song/xmReading.h"
+#include "song/xmReadState.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ uint8_t clampPoint(uint8_t point, uint8_t pointCount) {
     return std::min(point, last);
 }
 
-} // namespace
+}  // namespace
 
 void clampSongHeader(Song* song, XmReadState* state) {
     song->songLength = std::clamp<int16_t>(song->songLength, 1, ORDER_TABLE_SIZE);
@@ -56,9 +58,13 @@ bool moduleEnded(ModuleStream* stream, const XmReadState* state) {
     return streamTell(stream) >= state->streamSize;
 }
 
-int32_t clampRowCount(int32_t fileRowCount) { return std::max(fileRowCount, 1); }
+int32_t clampRowCount(int32_t fileRowCount) {
+    return std::max(fileRowCount, 1);
+}
 
-bool patternCellsWithinLimit(int64_t totalCells) { return totalCells <= MAX_PATTERN_CELLS; }
+bool patternCellsWithinLimit(int64_t totalCells) {
+    return totalCells <= MAX_PATTERN_CELLS;
+}
 
 void clampEnvelopes(Instrument* instrument) {
     Instrument& i = *instrument;

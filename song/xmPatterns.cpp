@@ -1,32 +1,36 @@
 // Pattern reading: the table of patterns the order list needs, the stored
 // patterns with their packed cells, and empty stand-ins for missing ones.
+#include "song/xmPatterns.h"
+
 #include <algorithm>
 
 #include "song/song.h"
 #include "song/songMemory.h"
-#include "song/xmReading.h"
+#include "song/xmFormat.h"
+#include "song/xmLimits.h"
+#include "song/xmReadState.h"
+#include "song/xmStreamValues.h"
 
 namespace {
 
 constexpr int32_t MISSING_PATTERN_ROWS = 64;
-constexpr uint8_t STORED_KEY_OFF = 97;
 constexpr uint8_t KEY_OFF = 255;
 constexpr uint8_t MAX_INSTRUMENT = 128;
 
 // Decodes one packed cell; false when the module ended inside it.
 bool decodeCell(NoteCell* cell, ModuleStream* stream) {
-    uint8_t fields[5] = {};
+    uint8_t fields[xm::CELL_FIELDS] = {};
     uint8_t first = 0;
     bool complete = readBytes(&first, 1, stream);
-    if ((first & 0x80) != 0) {
-        for (int bit = 0; bit < 5; ++bit) {
+    if ((first & xm::CELL_PACKED) != 0) {
+        for (int bit = 0; bit < xm::CELL_FIELDS; ++bit) {
             if ((first & (1 << bit)) != 0) complete = readBytes(&fields[bit], 1, stream) && complete;
         }
     } else {
         fields[0] = first;
-        complete = readBytes(&fields[1], 4, stream) && complete;
+        complete = readBytes(&fields[1], xm::CELL_FIELDS - 1, stream) && complete;
     }
-    if (fields[0] == STORED_KEY_OFF) fields[0] = KEY_OFF;
+    if (fields[0] == xm::NOTE_KEY_OFF) fields[0] = KEY_OFF;
     if (fields[1] > MAX_INSTRUMENT) fields[1] = 0;
     *cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
     return complete;
@@ -34,8 +38,8 @@ bool decodeCell(NoteCell* cell, ModuleStream* stream) {
 
 // Decodes the file's cells row by row, keeping the channels the song holds.
 // Cells after the end of the module stay empty, as zero bytes would decode.
-void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels,
-                 int32_t songChannels, ModuleStream* stream) {
+void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels, int32_t songChannels,
+                 ModuleStream* stream) {
     for (int64_t i = 0; i < fileCells; ++i) {
         NoteCell cell;
         const bool complete = decodeCell(&cell, stream);
@@ -49,17 +53,17 @@ void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels,
 // Allocates a pattern's zero-filled cells, counting them into *totalCells;
 // false when memory is short or the song would hold too many cells.
 bool allocateCells(Pattern* pattern, int32_t channels, int64_t* totalCells) {
-    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * channels;
+    const size_t cellCount = static_cast<size_t>(pattern->rowCount) * static_cast<size_t>(channels);
     *totalCells += static_cast<int64_t>(cellCount);
     if (!patternCellsWithinLimit(*totalCells)) return false;
     pattern->cells = static_cast<NoteCell*>(allocateZeroed(cellCount, sizeof(NoteCell)));
     return pattern->cells != nullptr;
 }
 
-// Reads one stored pattern: its 9-byte header and its cells.
-bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream,
-                       const XmReadState* state, int64_t* totalCells) {
-    readU32(stream);  // header length, always taken as 9
+// Reads one stored pattern: its header (xm::PatternHeader) and its cells.
+bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream, const XmReadState* state,
+                       int64_t* totalCells) {
+    readU32(stream);  // header length, always taken as xm::PATTERN_HEADER_SIZE
     readU8(stream);   // packing type
     const int32_t fileRows = readU16(stream);
     const uint16_t packedSize = readU16(stream);
@@ -80,12 +84,13 @@ int32_t countUsedPatterns(const Song* song) {
     return used;
 }
 
-} // namespace
+}  // namespace
 
 bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     song->usedPatternCount = countUsedPatterns(song);
     song->patternCount = std::max(song->usedPatternCount, state->storedPatternCount);
-    song->patterns = static_cast<Pattern*>(allocateZeroed(song->patternCount, sizeof(Pattern)));
+    song->patterns = static_cast<Pattern*>(
+        allocateZeroed(static_cast<size_t>(song->patternCount), sizeof(Pattern)));
     if (song->patterns == nullptr) return song->patternCount == 0;
     int64_t totalCells = 0;
     int32_t storedCount = 0;

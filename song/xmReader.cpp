@@ -4,24 +4,28 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songMemory.h"
-#include "song/xmReading.h"
+#include "song/songRelease.h"
+#include "song/xmFormat.h"
+#include "song/xmInstruments.h"
+#include "song/xmLimits.h"
+#include "song/xmPatterns.h"
+#include "song/xmReadState.h"
+#include "song/xmStreamValues.h"
 
 namespace {
 
-constexpr char SIGNATURE[] = "Extended Module: ";
-constexpr int32_t SIGNATURE_LENGTH = 17;
-constexpr int32_t HEADER_SIZE_OFFSET = 60;
+static_assert(ORDER_TABLE_SIZE == xm::ORDER_TABLE_LENGTH, "the order table is read whole");
 
 // True when the module begins with the 17-byte signature, case included.
 bool hasSignature(ModuleStream* stream) {
-    char signature[SIGNATURE_LENGTH];
+    char signature[xm::SIGNATURE_LENGTH];
     streamSeek(stream, 0, 0);
-    readBytes(signature, SIGNATURE_LENGTH, stream);
-    return std::memcmp(signature, SIGNATURE, SIGNATURE_LENGTH) == 0;
+    readBytes(signature, xm::SIGNATURE_LENGTH, stream);
+    return std::memcmp(signature, xm::SIGNATURE, xm::SIGNATURE_LENGTH) == 0;
 }
 
 // The number of bytes in the module; leaves the stream at its start.
@@ -32,9 +36,10 @@ int32_t measureStream(ModuleStream* stream) {
     return size > 0 ? size : 0;
 }
 
-// Reads the song settings and the order table, and moves to the first pattern.
+// Reads the song header's fields in their order (xm::SongHeader), and moves
+// to the first pattern.
 void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
-    seekTo(stream, HEADER_SIZE_OFFSET);
+    seekTo(stream, xm::SONG_HEADER_OFFSET);
     const int64_t headerSize = readU32(stream);
     song->songLength = static_cast<int16_t>(readU16(stream));
     song->restartPosition = static_cast<int16_t>(readU16(stream));
@@ -44,15 +49,15 @@ void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
     song->flags = readU16(stream);
     song->defaultSpeed = static_cast<int16_t>(readU16(stream));
     song->defaultBpm = static_cast<int16_t>(readU16(stream));
-    readBytes(song->orderTable, ORDER_TABLE_SIZE, stream);
-    seekTo(stream, HEADER_SIZE_OFFSET + headerSize);
+    readBytes(song->orderTable, xm::ORDER_TABLE_LENGTH, stream);
+    seekTo(stream, static_cast<int64_t>(xm::SONG_HEADER_OFFSET) + headerSize);
 }
 
 // Allocates the instruments and reads them one after another.
 bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state) {
     if (song->instrumentCount <= 0) return true;
-    song->instruments =
-        static_cast<Instrument*>(allocateZeroed(song->instrumentCount, sizeof(Instrument)));
+    song->instruments = static_cast<Instrument*>(
+        allocateZeroed(static_cast<size_t>(song->instrumentCount), sizeof(Instrument)));
     if (song->instruments == nullptr) return false;
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
         if (moduleEnded(stream, state)) {
@@ -64,7 +69,7 @@ bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool readExtendedModule(Song* song, ModuleStream* stream) {
     if (song == nullptr || !hasSignature(stream)) return false;

@@ -1,4 +1,5 @@
-// Builds a Song from the installed module source, and releases it.
+// Builds a Song from the installed module source (freeSong, in
+// song/songRelease.h, releases it).
 #pragma once
 
 struct Song;
@@ -6,4 +7,3 @@ struct ModuleStream;
 
 Song* createSong();
 bool readExtendedModule(Song* song, ModuleStream* stream);
-bool freeSong(Song* song);

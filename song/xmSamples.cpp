@@ -1,15 +1,17 @@
 // Sample reading: the 40-byte header with lengths turned into frames, and the
 // data widened to 16 bits, delta-decoded and given its loop-continuation frame.
+#include "song/xmSamples.h"
+
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songMemory.h"
-#include "song/xmReading.h"
+#include "song/xmFormat.h"
+#include "song/xmLimits.h"
+#include "song/xmReadState.h"
+#include "song/xmStreamValues.h"
 
 namespace {
 
-constexpr uint8_t TYPE_FORWARD = 0x01;
-constexpr uint8_t TYPE_PINGPONG = 0x02;
-constexpr uint8_t TYPE_SIXTEEN_BIT = 0x10;
 constexpr uint32_t SPARE_FRAMES = 8;
 
 // Turns the bytes read in place into 16-bit frames: 8-bit values move into
@@ -47,8 +49,9 @@ void writeLoopContinuation(Sample* sample) {
     if (sample->loopMode == LOOP_PINGPONG) sample->data[after] = sample->data[after - 1];
 }
 
-} // namespace
+}  // namespace
 
+// The fields of xm::SampleHeader in their order.
 void readSampleHeader(Sample* sample, ModuleStream* stream) {
     sample->length = readU32(stream);
     sample->loopStart = readU32(stream);
@@ -58,9 +61,9 @@ void readSampleHeader(Sample* sample, ModuleStream* stream) {
     sample->bitsPerSample = 8;
     sample->loopMode = LOOP_NONE;
     const uint8_t type = readU8(stream);
-    if ((type & TYPE_FORWARD) != 0) sample->loopMode = LOOP_FORWARD;
-    if ((type & TYPE_PINGPONG) != 0) sample->loopMode = LOOP_PINGPONG;
-    if ((type & TYPE_SIXTEEN_BIT) != 0) sample->bitsPerSample = 16;
+    if ((type & xm::SAMPLE_LOOP_FORWARD) != 0) sample->loopMode = LOOP_FORWARD;
+    if ((type & xm::SAMPLE_LOOP_PINGPONG) != 0) sample->loopMode = LOOP_PINGPONG;
+    if ((type & xm::SAMPLE_16_BIT) != 0) sample->bitsPerSample = 16;
     if (sample->loopMode == LOOP_NONE) {
         sample->loopStart = 0;
         sample->loopLength = sample->length;
@@ -77,7 +80,7 @@ void readSampleHeader(Sample* sample, ModuleStream* stream) {
     }
     sample->panning = readU8(stream);
     sample->relativeNote = static_cast<int8_t>(readU8(stream));
-    skipBytes(stream, 23);  // reserved byte and name
+    skipBytes(stream, sizeof(xm::SampleHeader::reserved) + sizeof(xm::SampleHeader::name));
 }
 
 bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state) {
@@ -87,8 +90,7 @@ bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* sta
     const size_t frames = static_cast<size_t>(sample->length) + SPARE_FRAMES;
     sample->data = static_cast<int16_t*>(allocateZeroed(frames, sizeof(int16_t)));
     if (sample->data == nullptr) return false;
-    readBytes(sample->data, static_cast<int32_t>(sample->length * (sample->bitsPerSample / 8)),
-              stream);
+    readBytes(sample->data, static_cast<int32_t>(sample->length * (sample->bitsPerSample / 8)), stream);
     widenFrames(sample);
     decodeDeltas(sample);
     writeLoopContinuation(sample);

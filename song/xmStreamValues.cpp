@@ -1,12 +1,13 @@
 // Little-endian values from the module stream; reads past the end give zeros.
+#include "song/xmStreamValues.h"
+
 #include <cstring>
 
 #include "song/moduleSource.h"
-#include "song/xmReading.h"
 
 bool readBytes(void* destination, int32_t count, ModuleStream* stream) {
     if (count <= 0) return true;
-    std::memset(destination, 0, count);
+    std::memset(destination, 0, static_cast<size_t>(count));
     return streamRead(destination, count, stream) >= count;
 }
 
@@ -35,4 +36,6 @@ void seekTo(ModuleStream* stream, int64_t position) {
     streamSeek(stream, static_cast<int32_t>(position), 0);
 }
 
-void skipBytes(ModuleStream* stream, int32_t count) { streamSeek(stream, count, 1); }
+void skipBytes(ModuleStream* stream, int32_t count) {
+    streamSeek(stream, count, 1);
+}

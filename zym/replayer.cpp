@@ -10,15 +10,16 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/mixRate.h"
-#include "audio/offlineRender.h"
-#include "audio/outputState.h"
-#include "audio/passTracker.h"
+#include "mixer/mixer.h"
+#include "output/offlineRender.h"
+#include "output/outputState.h"
+#include "output/passTracker.h"
 #include "song/fileSource.h"
 #include "song/fineTunes.h"
 #include "song/memorySource.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 namespace {
@@ -36,19 +37,19 @@ constexpr int32_t ROW_LOG_CAPACITY = 16;
 
 // The one song played through this interface, and where its render stands.
 struct ReplayerState {
-    const void* owner = nullptr;           // the Replayer holding the song
+    const void* owner = nullptr;  // the Replayer holding the song
     Song* song = nullptr;
-    void (*playTick)(Song*) = nullptr;     // the song's own tick function
-    std::vector<int8_t> fineTunes;         // as loaded
-    int32_t rate = 0;                      // the loaded rate, in mixRate while loaded
-    int32_t previousMixRate = 0;           // put back on unload
+    void (*playTick)(Song*) = nullptr;  // the song's own tick function
+    std::vector<int8_t> fineTunes;      // as loaded
+    int32_t rate = 0;                   // the loaded rate, in mixRate while loaded
+    int32_t previousMixRate = 0;        // put back on unload
     int64_t lengthFrames = 0;
-    int64_t nextTickFrame = 0;             // where the next tick begins
-    int64_t renderedFrames = 0;            // frames handed to the caller
-    const int16_t* blockPcm = nullptr;     // the block being handed out
+    int64_t nextTickFrame = 0;          // where the next tick begins
+    int64_t renderedFrames = 0;         // frames handed to the caller
+    const int16_t* blockPcm = nullptr;  // the block being handed out
     const float* blockMix = nullptr;
-    int32_t blockUsed = 0;                 // its frames already handed out
-    RowStart current = {};                 // the row at renderedFrames
+    int32_t blockUsed = 0;                   // its frames already handed out
+    RowStart current = {};                   // the row at renderedFrames
     RowStart rowLog[ROW_LOG_CAPACITY] = {};  // later row starts, oldest first
     int32_t rowLogFirst = 0;
     int32_t rowLogCount = 0;
@@ -155,7 +156,9 @@ bool isReadableRegularFile(const char* path, std::string* reason) {
 
 namespace zym {
 
-Replayer::~Replayer() { unload(); }
+Replayer::~Replayer() {
+    unload();
+}
 
 // Checks what a load needs before anything is read, unloading this
 // replayer's own song first.
@@ -242,9 +245,13 @@ void Replayer::unload() {
     holdsSong_ = false;
 }
 
-bool Replayer::isLoaded() const { return holdsSong_; }
+bool Replayer::isLoaded() const {
+    return holdsSong_;
+}
 
-const char* Replayer::error() const { return error_.c_str(); }
+const char* Replayer::error() const {
+    return error_.c_str();
+}
 
 bool Replayer::start(int order) {
     error_.clear();
@@ -292,16 +299,24 @@ Position Replayer::position() const {
     return at;
 }
 
-std::int64_t Replayer::lengthFrames() const { return holdsSong_ ? state.lengthFrames : 0; }
+std::int64_t Replayer::lengthFrames() const {
+    return holdsSong_ ? state.lengthFrames : 0;
+}
 
 double Replayer::lengthSeconds() const {
     return holdsSong_ ? static_cast<double>(state.lengthFrames) / state.rate : 0.0;
 }
 
-int Replayer::sampleRate() const { return holdsSong_ ? state.rate : 0; }
+int Replayer::sampleRate() const {
+    return holdsSong_ ? state.rate : 0;
+}
 
-int Replayer::orderCount() const { return holdsSong_ ? state.song->songLength : 0; }
+int Replayer::orderCount() const {
+    return holdsSong_ ? state.song->songLength : 0;
+}
 
-int Replayer::channelCount() const { return holdsSong_ ? state.song->channelCount : 0; }
+int Replayer::channelCount() const {
+    return holdsSong_ ? state.song->channelCount : 0;
+}
 
 }  // namespace zym

@@ -69,7 +69,7 @@ bool parseRow(Reader& reader, const std::string& line, int row, GlyphBlock& bloc
     }
     uint8_t* bytes = block.image + (GLYPH_HEIGHT - 1 - row) * GLYPH_ROW_BYTES;
     for (int column = 0; column < GLYPH_WIDTH; ++column) {
-        const char cell = line[column];
+        const char cell = line[static_cast<size_t>(column)];
         if (cell != '#' && cell != '.') {
             return fail(reader, "image cells are '#' or '.'");
         }
@@ -124,10 +124,10 @@ void writeTables(std::ostream& out, const std::vector<GlyphBlock>& blocks) {
         << "const uint8_t glyphPresent[FONT_CODE_COUNT] = {";
     std::vector<int> present(FONT_CODE_COUNT, 0);
     for (const GlyphBlock& block : blocks) {
-        present[block.code - FONT_FIRST_CODE] = 1;
+        present[static_cast<size_t>(block.code - FONT_FIRST_CODE)] = 1;
     }
     for (int i = 0; i < FONT_CODE_COUNT; ++i) {
-        out << (i % 16 == 0 ? "\n    " : " ") << present[i] << ",";
+        out << (i % 16 == 0 ? "\n    " : " ") << present[static_cast<size_t>(i)] << ",";
     }
     out << "\n};\n\n";
     writeMetric(out, "glyphXOffset", blocks, &GlyphBlock::xOffset);
@@ -146,7 +146,7 @@ void writeTables(std::ostream& out, const std::vector<GlyphBlock>& blocks) {
     out << "};\n";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -3,4 +3,6 @@
 #include "assets/module/embeddedModule.h"
 #include "song/memorySource.h"
 
-void installMemorySource() { installMemorySourceOver(embeddedModule, embeddedModuleSize); }
+void installMemorySource() {
+    installMemorySourceOver(embeddedModule, embeddedModuleSize);
+}

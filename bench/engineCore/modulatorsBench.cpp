@@ -2,7 +2,9 @@
 // tremolo, auto-vibrato and both envelopes on 32 channels, and the Amiga
 // period that arpeggio computes twice per tick.
 #include "engine/channel.h"
+#include "engine/envelopes.h"
 #include "engine/modulators.h"
+#include "engine/periods.h"
 #include "song/song.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +41,8 @@ void allChannelModulators(benchmark::State& state) {
             advanceVibrato(&channel);
             tremolo(&channel);
             envelopeStep(&channel, volumeEnvelopeState(&channel), volumeEnvelopeShape(&instrument), CHANGE_VOLUME);
-            envelopeStep(&channel, panningEnvelopeState(&channel), panningEnvelopeShape(&instrument), CHANGE_PANNING);
+            envelopeStep(&channel, panningEnvelopeState(&channel), panningEnvelopeShape(&instrument),
+                         CHANGE_PANNING);
             autoVibrato(&channel, &instrument);
         }
         benchmark::DoNotOptimize(table);

@@ -1,8 +1,8 @@
 // Ticks of a 32-channel song in which every channel starts notes and runs
 // effects on every row, with volume and panning envelopes and auto-vibrato:
 // the row pass and the tick pass together, voice control included.
-#include "audio/outputState.h"
-#include "engine/engine.h"
+#include "output/outputState.h"
+#include "engine/tickDriver.h"
 #include "tests/support/songBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -16,10 +16,10 @@ namespace {
 const char* const RUNNING_EFFECTS[] = {"037", "104", "204", "308", "48F", "502", "621", "74F",
                                        "A12", "E93", "R41", "T12", "P20", "EC4", "ED2", "H01"};
 
-testsong::SongSpec busySong() {
-    testsong::SongSpec spec;
-    spec.channelCount = 32;
-    spec.speed = 6;
+testsong::SongRecipe busySong() {
+    testsong::SongRecipe recipe;
+    recipe.channelCount = 32;
+    recipe.speed = 6;
     std::vector<std::string> rows;
     for (int r = 0; r < 64; ++r) {
         std::string row;
@@ -29,9 +29,9 @@ testsong::SongSpec busySong() {
         }
         rows.push_back(row);
     }
-    spec.patterns = {{rows}};
-    testsong::InstrumentSpec instrument;
-    testsong::SampleSpec sample;
+    recipe.patterns = {{rows}};
+    testsong::InstrumentRecipe instrument;
+    testsong::SampleRecipe sample;
     sample.frames.assign(4096, 1000);
     sample.loopMode = LOOP_FORWARD;
     sample.loopLength = 4096;
@@ -41,8 +41,8 @@ testsong::SongSpec busySong() {
     instrument.vibratoDepth = 8;
     instrument.vibratoRate = 4;
     instrument.vibratoSweep = 16;
-    spec.instruments = {instrument};
-    return spec;
+    recipe.instruments = {instrument};
+    return recipe;
 }
 
 void busyTicks(benchmark::State& state) {

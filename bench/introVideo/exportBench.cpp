@@ -60,8 +60,8 @@ void startTimelineAt(std::int64_t frame) {
 
 // A scratch file name for one kind of file.
 std::string scratchPath(const FileKind& kind) {
-    return (std::filesystem::temp_directory_path() /
-            ("intro-video-bench-" + std::to_string(getpid()) + (kind.lossless ? "-lossless" : "") + kind.extension))
+    return (std::filesystem::temp_directory_path() / ("intro-video-bench-" + std::to_string(getpid()) +
+                                                      (kind.lossless ? "-lossless" : "") + kind.extension))
         .string();
 }
 
@@ -246,7 +246,7 @@ BENCHMARK(exportFrames)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,6 @@
 #include "benchVoices.h"
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <random>
@@ -47,7 +47,8 @@ void setUpVoices(int voiceCount, uint8_t loopMode, uint32_t loopFrames, bool sil
         if (i >= voiceCount) continue;
         const uint32_t hertz = 11025 + 1733u * static_cast<uint32_t>(i);  // 0.25 .. 2.7 frames per frame
         voice.sample = sample;
-        voice.positionWhole = static_cast<int32_t>(sample->loopStart + 271 * i % sample->loopLength);
+        voice.positionWhole = static_cast<int32_t>(sample->loopStart +
+                                                   271 * static_cast<uint32_t>(i) % sample->loopLength);
         voice.stepWhole = hertz / 44100;
         voice.stepFraction = static_cast<uint32_t>((uint64_t{hertz % 44100} << 32) / 44100);
         voice.direction = 1;

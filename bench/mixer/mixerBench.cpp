@@ -13,8 +13,8 @@
 // The cycle estimate multiplies the time by the core's clock, measured once
 // at the start with a chain of dependent additions (one cycle each); it is an
 // estimate where no cycle counter can be read.
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
 #include "benchVoices.h"
 #include "song/song.h"
 
@@ -45,8 +45,8 @@ struct Workload {
     const char* name;
     int voices;
     uint8_t loopMode;
-    bool ramps;          // every call moves every target, so each frame lies in a ramp
-    uint32_t loopFrames; // 0: a long loop
+    bool ramps;           // every call moves every target, so each frame lies in a ramp
+    uint32_t loopFrames;  // 0: a long loop
     bool silent;
 };
 
@@ -69,8 +69,9 @@ void mixBenchmark(benchmark::State& state, MixerIsa isa, Workload work) {
     // Time per voice-frame as an inverted rate (printed in seconds with an SI
     // prefix), and the cycles of the measured clock that this time holds.
     const double voiceFrames = static_cast<double>(work.voices) * frames;
-    state.counters["per-voice-frame"] =
-        benchmark::Counter(voiceFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per-voice-frame"] = benchmark::Counter(voiceFrames,
+                                                           benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
     const double mixed = voiceFrames * static_cast<double>(state.iterations());
     state.counters["cycles-per-voice-frame"] = mixed > 0 ? elapsed.count() * coreHertz / mixed : 0.0;
 }

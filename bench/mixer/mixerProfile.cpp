@@ -2,7 +2,7 @@
 // valgrind --tool=callgrind): mixerProfile forward|pingpong|ramped|short|silent
 // [calls]; short mixes 16-frame loops (a span ends every few frames), silent
 // voices at level 0. ZYM_MIXER_ISA picks the instruction set.
-#include "audio/mixer.h"
+#include "mixer/mixer.h"
 #include "benchVoices.h"
 #include "song/song.h"
 

@@ -3,8 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 namespace {
@@ -25,8 +26,8 @@ void renderEmbeddedSong(benchmark::State& state) {
     endOfflineRender();
     freeSong(song);
     state.SetItemsProcessed(frames);
-    state.counters["xRealtime"] =
-        benchmark::Counter(static_cast<double>(frames) / 44100.0, benchmark::Counter::kIsRate);
+    state.counters["xRealtime"] = benchmark::Counter(static_cast<double>(frames) / 44100.0,
+                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(renderEmbeddedSong)->Unit(benchmark::kMicrosecond);
 

@@ -55,8 +55,9 @@ void drawFrameAtStep(benchmark::State& state) {
             glFinish();
         }
     }
-    state.counters["per_frame"] = benchmark::Counter(
-        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(double(frames),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 // A framebuffer object of the given size with a 5-6-5 colour buffer,
@@ -107,8 +108,8 @@ void presentFrameAtStep(benchmark::State& state) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    state.counters["per_frame"] =
-        benchmark::Counter(5.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(5.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
 }
 
 // Catching up after a stall at frame `from`: skipping the `count` frames it
@@ -168,7 +169,7 @@ BENCHMARK(skipFramesAfterStall)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

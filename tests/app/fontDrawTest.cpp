@@ -103,7 +103,9 @@ TEST_F(FontOnContext, PenMovesByOffsetPlusAdvanceAndSkipsBytesWithoutGlyphs) {
         {"\x7f", 0, "127 has no glyph"},
         {"\x01\x09\x0a\x1f", 0, "control bytes have none"},
         {"A@B", 39, "A (22) and B (17) with no gap for the @"},
-        {"A\x7f\x05" "B", 39, "nor for 127 and 5"},
+        {"A\x7f\x05"
+         "B",
+         39, "nor for 127 and 5"},
         {"\xa0\xc1\xff", 15, "160 and 193 skipped, 255 moves 15"},
         {"!\"#", 11 + 16 + 15, "punctuation with x-offsets 3, 3, 0"},
     };
@@ -202,14 +204,18 @@ TEST_F(FontOnContext, ProjectionIsTheMirroredFrustum) {
     glGetDoublev(GL_PROJECTION_MATRIX, m);
     const double top = 0.2811127305030823;
     const double expected[16] = {
-        -2.0, 0, 0, 0,                 // column 0: 2n / (r - l) with r < l
-        0, 1.0 / top, 0, 0,            // column 1: 2n / (t - b)
-        0, 0, -51.0 / 49.0, -1,        // column 2: -(f + n) / (f - n)
-        0, 0, -100.0 / 49.0, 0,        // column 3: -2fn / (f - n)
+        -2.0, 0,         0,
+        0,  // column 0: 2n / (r - l) with r < l
+        0,    1.0 / top, 0,
+        0,  // column 1: 2n / (t - b)
+        0,    0,         -51.0 / 49.0,
+        -1,  // column 2: -(f + n) / (f - n)
+        0,    0,         -100.0 / 49.0,
+        0,  // column 3: -2fn / (f - n)
     };
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
     }
 }
 
-} // namespace
+}  // namespace

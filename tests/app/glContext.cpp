@@ -7,11 +7,13 @@ namespace {
 
 GLFWwindow* testWindow = nullptr;
 
-} // namespace
+}  // namespace
 
 // Under the leak checker: the display lists and driver state live in the GL
 // driver until the process ends, as they do in the intro.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libLLVM\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\n";
+}
 
 bool openTestContext() {
     if (testWindow != nullptr) {

@@ -48,15 +48,18 @@ struct Outcome {
 // Runs the compiler on `lines` and returns its exit status and stderr.
 Outcome compile(const std::vector<std::string>& lines) {
     const char* directory = std::getenv("TMPDIR");
-    const std::string base =
-        std::string(directory != nullptr ? directory : "/tmp") + "/zym-glyphs." + std::to_string(getpid());
+    const std::string base = std::string(directory != nullptr ? directory : "/tmp") + "/zym-glyphs." +
+                             std::to_string(getpid());
     {
         std::ofstream out(base + ".txt");
         for (const std::string& line : lines) {
             out << line << "\n";
         }
     }
-    const std::string command = std::string(ZYM_GLYPH_COMPILER) + " " + base + ".txt " + base + ".cpp 2>" + base + ".err";
+    // In two steps: GCC 12 at -O2 takes the single chain of + on a temporary
+    // for a copy past that string's inline buffer (-Warray-bounds).
+    std::string command = ZYM_GLYPH_COMPILER;
+    command += " " + base + ".txt " + base + ".cpp 2>" + base + ".err";
     const int status = std::system(command.c_str());
     Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(base + ".err")};
     std::remove((base + ".txt").c_str());
@@ -70,20 +73,21 @@ TEST(GlyphCompiler, AcceptsTheGlyphFileAndRefusesDamagedCopies) {
     struct Case {
         const char* what;
         Edit edit;
-        const char* message; // empty: accepted
+        const char* message;  // empty: accepted
     };
     const Case cases[] = {
         {"the file as it is", [](auto&) {}, ""},
         {"a cell that is neither # nor .", [](auto& l) { l[headerOf(l, 65) + 3][5] = 'x'; }, "cells are"},
         {"a row one cell short", [](auto& l) { l[headerOf(l, 65) + 3].resize(31); }, "exactly 32 cells"},
-        {"codes out of order",
-         [](auto& l) { l[headerOf(l, 66)].replace(6, 2, "60"); }, "codes must rise"},
+        {"codes out of order", [](auto& l) { l[headerOf(l, 66)].replace(6, 2, "60"); }, "codes must rise"},
         {"a code outside 32..255", [](auto& l) { l[headerOf(l, 32)].replace(6, 2, "31"); }, "out of range"},
         {"a malformed header", [](auto& l) { l[headerOf(l, 65)] = "glyph 65 x 0 y 0"; }, "expected"},
-        {"a glyph missing", [](auto& l) {
+        {"a glyph missing",
+         [](auto& l) {
              const auto at = l.begin() + std::ptrdiff_t(headerOf(l, 65));
              l.erase(at, at + 27);
-         }, "138 glyphs"},
+         },
+         "138 glyphs"},
         {"the file ending inside an image", [](auto& l) { l.resize(l.size() - 3); }, "ends inside an image"},
     };
     const std::vector<std::string> original = glyphFileLines();
@@ -101,4 +105,4 @@ TEST(GlyphCompiler, AcceptsTheGlyphFileAndRefusesDamagedCopies) {
     }
 }
 
-} // namespace
+}  // namespace

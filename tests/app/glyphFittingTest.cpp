@@ -23,7 +23,8 @@ std::vector<GlyphMetrics> glyphFileMetrics() {
             std::istringstream fields(line);
             std::string word;
             GlyphMetrics metrics{};
-            fields >> word >> metrics.code >> word >> metrics.xOffset >> word >> metrics.yOffset >> word >> metrics.advance;
+            fields >> word >> metrics.code >> word >> metrics.xOffset >> word >> metrics.yOffset >> word >>
+                metrics.advance;
             glyphs.push_back(metrics);
         }
     }
@@ -81,8 +82,10 @@ TEST(GlyphFitting, EveryLetterFillsItsAdvanceUpToAnEvenMargin) {
         const int right = metrics.advance - 1 - ink.right;
         EXPECT_GE(left + right, 1) << char(metrics.code);
         EXPECT_LE(left + right, 4) << char(metrics.code);
-        EXPECT_LE(std::abs(left - right), 1) << char(metrics.code) << ": " << left << " left, " << right << " right";
-        const bool descends = metrics.yOffset < 0 && std::string("gjpqyQJ").find(char(metrics.code)) != std::string::npos;
+        EXPECT_LE(std::abs(left - right), 1)
+            << char(metrics.code) << ": " << left << " left, " << right << " right";
+        const bool descends = metrics.yOffset < 0 &&
+                              std::string("gjpqyQJ").find(char(metrics.code)) != std::string::npos;
         if (!descends) {
             EXPECT_EQ(ink.bottom, -metrics.yOffset) << char(metrics.code) << " stands on its baseline";
         }
@@ -92,4 +95,4 @@ TEST(GlyphFitting, EveryLetterFillsItsAdvanceUpToAnEvenMargin) {
     FT_Done_FreeType(library);
 }
 
-} // namespace
+}  // namespace

@@ -79,7 +79,8 @@ void writeProbe(GLFWwindow* window, const char* path) {
     if (file == nullptr) {
         return;
     }
-    const GLenum bits[] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
+    const GLenum bits[] = {GL_RED_BITS,   GL_GREEN_BITS, GL_BLUE_BITS,
+                           GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
     for (GLenum name : bits) {
         GLint value = -1;
         glGetIntegerv(name, &value);
@@ -143,7 +144,7 @@ void observeSwap(GLFWwindow* window) {
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" void glfwSwapBuffers(GLFWwindow* window) {
     static const SwapBuffers realSwap = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glfwSwapBuffers"));
@@ -153,8 +154,9 @@ extern "C" void glfwSwapBuffers(GLFWwindow* window) {
 }
 
 extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int capture, const SDL_AudioSpec* desired,
-                                                  SDL_AudioSpec* obtained, int changes) {
-    static const OpenAudioDevice realOpen = reinterpret_cast<OpenAudioDevice>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
+                                                 SDL_AudioSpec* obtained, int changes) {
+    static const OpenAudioDevice realOpen = reinterpret_cast<OpenAudioDevice>(
+        dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
     SDL_AudioSpec counted = *desired;
     deviceCallback = desired->callback;
     counted.callback = countingCallback;

@@ -14,7 +14,8 @@
 
 std::string temporaryPath(const std::string& name) {
     const char* directory = std::getenv("TMPDIR");
-    return std::string(directory != nullptr ? directory : "/tmp") + "/zym-" + name + "." + std::to_string(getpid());
+    return std::string(directory != nullptr ? directory : "/tmp") + "/zym-" + name + "." +
+           std::to_string(getpid());
 }
 
 std::string readFile(const std::string& path) {
@@ -33,7 +34,8 @@ Intro::Intro(std::map<std::string, std::string> changes, const std::string& name
     // sanitizer runtime, and leak checking is left to the unit tests,
     // since the GL driver leaves a few blocks behind after it has been
     // unloaded by glfwTerminate (the intro's own memory lives to the exit).
-    changes.emplace("ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0:detect_leaks=0");
+    changes.emplace("ASAN_OPTIONS",
+                    std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0:detect_leaks=0");
     pid = spawnWithEnvironment(ZYM_INTRO_PATH, changes, outputPath);
 }
 

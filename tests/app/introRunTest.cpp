@@ -27,7 +27,7 @@ constexpr int HEIGHT = 768;
 
 // What the probe saw at the first swap.
 struct FirstFrame {
-    int bits[6] = {}; // red, green, blue, alpha, depth, stencil
+    int bits[6] = {};  // red, green, blue, alpha, depth, stencil
     int width = 0;
     int height = 0;
     int cursorMode = 0;
@@ -92,8 +92,8 @@ protected:
 // the terminal and no frame presented.
 TEST(IntroWithoutDisplay, ExitsWithOneSilentlyBeforeDrawing) {
     const std::map<std::string, std::string> environments[] = {
-        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, // no display at all
-        {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}, // a display nobody serves
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},     // no display at all
+        {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}},  // a display nobody serves
     };
     for (const auto& environment : environments) {
         Intro intro(environment);
@@ -140,4 +140,4 @@ TEST_F(IntroOnDisplay, ACloseRequestEndsItLikeEscape) {
     EXPECT_EQ(intro.output(), "");
 }
 
-} // namespace
+}  // namespace

@@ -35,12 +35,12 @@ constexpr double CAPTURE_SECONDS = 28.5;
 
 // What the probe captured.
 struct Capture {
-    double secondsBefore = 0; // music heard when the previous frame had been shown
-    double seconds = 0;       // music heard when this one was shown
+    double secondsBefore = 0;  // music heard when the previous frame had been shown
+    double seconds = 0;        // music heard when this one was shown
     double framesPerSecond = 0;
     int width = 0;
     int height = 0;
-    std::string pixels; // RGB, bottom row first
+    std::string pixels;  // RGB, bottom row first
 };
 
 // Waits up to `limit` for the probe's capture and parses it.
@@ -51,7 +51,8 @@ std::optional<Capture> waitForCapture(const std::string& path, std::chrono::seco
         if (header != std::string::npos) {
             Capture capture;
             std::istringstream in(data.substr(0, header));
-            in >> capture.secondsBefore >> capture.seconds >> capture.framesPerSecond >> capture.width >> capture.height;
+            in >> capture.secondsBefore >> capture.seconds >> capture.framesPerSecond >> capture.width >>
+                capture.height;
             capture.pixels = data.substr(header + 1);
             if (in && capture.pixels.size() == std::size_t(capture.width) * std::size_t(capture.height) * 3) {
                 return capture;
@@ -70,7 +71,8 @@ void expectPictureInItsArea(const Capture& capture) {
     int notPictureInside = 0;
     for (int y = 0; y < capture.height; ++y) {
         for (int x = 0; x < capture.width; ++x) {
-            const auto* rgb = reinterpret_cast<const unsigned char*>(&capture.pixels[(std::size_t(y) * capture.width + x) * 3]);
+            const auto* rgb = reinterpret_cast<const unsigned char*>(
+                &capture.pixels[std::size_t(y * capture.width + x) * 3]);
             const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
             const bool black = rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
             staleOutside += !inside && !black;
@@ -90,7 +92,7 @@ std::optional<std::string> readPngBottomUp(const std::string& path) {
     }
     png.format = PNG_FORMAT_RGB;
     std::string pixels(PNG_IMAGE_SIZE(png), '\0');
-    const int rowBytes = -int(PNG_IMAGE_ROW_STRIDE(png)); // negative: bottom row first
+    const int rowBytes = -int(PNG_IMAGE_ROW_STRIDE(png));  // negative: bottom row first
     if (png_image_finish_read(&png, nullptr, pixels.data(), rowBytes, nullptr) == 0) {
         return std::nullopt;
     }
@@ -99,12 +101,13 @@ std::optional<std::string> readPngBottomUp(const std::string& path) {
 
 // Renders frames `first` to `last` with the headless frame tool on `display`
 // and gives the one whose pixels equal `pixels`, if any.
-std::optional<long> matchingHeadlessFrame(const std::string& display, long first, long last, const std::string& pixels) {
+std::optional<long> matchingHeadlessFrame(const std::string& display, long first, long last,
+                                          const std::string& pixels) {
     const std::string directory = temporaryPath("screen-frames");
     std::filesystem::create_directories(directory);
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    std::string command = "DISPLAY=" + display + " ASAN_OPTIONS='" + (sanitizer ? sanitizer : "") + ":detect_leaks=0' " +
-                          INTRO_FRAMES_PATH + " " + directory;
+    std::string command = "DISPLAY=" + display + " ASAN_OPTIONS='" + (sanitizer ? sanitizer : "") +
+                          ":detect_leaks=0' " + INTRO_FRAMES_PATH + " " + directory;
     for (long frame = first; frame <= last; ++frame) {
         command += " " + std::to_string(frame);
     }
@@ -126,12 +129,12 @@ std::optional<long> matchingHeadlessFrame(const std::string& display, long first
 struct ScreenCase {
     const char* name;
     const char* screen;
-    int resizeWidth; // 0: the window keeps the size it was given
+    int resizeWidth;  // 0: the window keeps the size it was given
     int resizeHeight;
     bool sound;
-    int width; // the framebuffer the picture is shown in
+    int width;  // the framebuffer the picture is shown in
     int height;
-    bool framebufferObjects = true; // false: the driver is made to offer none
+    bool framebufferObjects = true;  // false: the driver is made to offer none
 };
 
 const ScreenCase screenCases[] = {
@@ -178,7 +181,8 @@ TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
     Display* x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
     FoundWindow window;
-    for (const auto end = std::chrono::steady_clock::now() + 20s; window.id == 0 && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + 20s;
+         window.id == 0 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(20ms);
         window = findWindow(x, "Zymbrantic Intro", intro.processId());
     }
@@ -214,6 +218,8 @@ TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, IntroOnScreen, ::testing::ValuesIn(screenCases),
-                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScreenCase>& instance) {
+                             return std::string(instance.param.name);
+                         });
 
-} // namespace
+}  // namespace

@@ -45,8 +45,11 @@ std::string startServer(int number, const std::string& screen, pid_t* pid, std::
         *why = std::string("pipe: ") + std::strerror(errno);
         return "";
     }
-    std::vector<std::string> words = {"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(fds[1]),
-                                      "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> words = {"Xvfb",       ":" + std::to_string(number),
+                                      "-displayfd", std::to_string(fds[1]),
+                                      "-screen",    "0",
+                                      screen,       "-nolisten",
+                                      "tcp"};
     std::vector<char*> arguments;
     for (std::string& word : words) {
         arguments.push_back(word.data());
@@ -72,7 +75,7 @@ std::string startServer(int number, const std::string& screen, pid_t* pid, std::
     return reported;
 }
 
-} // namespace
+}  // namespace
 
 OwnXServer::OwnXServer(const std::string& screen) {
     // A display number far from the usual ones, tried again elsewhere when

@@ -20,7 +20,9 @@
 
 // Under the leak checker: the window, its display lists and the driver's
 // state live until the process ends, as they do in the intro.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libLLVM\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\n";
+}
 
 namespace {
 
@@ -121,7 +123,8 @@ bool PictureOnContext::targetMade = false;
 // pixels of the same frame drawn straight into a 1366 x 768 window: shapes,
 // text and colours.
 TEST_F(PictureOnContext, TargetAtItsOwnSizeGivesTheWindowsPixels) {
-    const std::uint64_t frames[] = {4, 240, 475, 476, 477, 478, 479, 480, 481, 482, 1240, 1450, 1700, 1712, 1760, 1990, 7300};
+    const std::uint64_t frames[] = {4,   240,  475,  476,  477,  478,  479,  480, 481,
+                                    482, 1240, 1450, 1700, 1712, 1760, 1990, 7300};
     for (std::uint64_t frame : frames) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         skipFrames(frame - timeline.frame);
@@ -172,9 +175,10 @@ TEST_F(PictureOnContext, PresentedPictureFillsItsAreaAndLeavesTheRestBlack) {
         int notPictureInside = 0;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const unsigned char* rgb = &pixels[(std::size_t(y) * width + x) * 3];
+                const unsigned char* rgb = &pixels[std::size_t(y * width + x) * 3];
                 const bool black = rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
-                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+                const bool inside = x >= area.x && x < area.x + area.width && y >= area.y &&
+                                    y < area.y + area.height;
                 staleOutside += !inside && !black;
                 // The backdrop and the cubes are bright and bluer than red; the stale grey is neither.
                 notPictureInside += inside && (rgb[0] + rgb[1] + rgb[2] < 300 || rgb[2] < rgb[0] + 20);
@@ -192,8 +196,9 @@ std::array<int, 4> inkBounds(int width, int height) {
     std::array<int, 4> bounds = {width, height, -1, -1};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (pixels[(std::size_t(y) * width + x) * 3 + 1] > 127) {
-                bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x), std::max(bounds[3], y)};
+            if (pixels[std::size_t(y * width + x) * 3 + 1] > 127) {
+                bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x),
+                          std::max(bounds[3], y)};
             }
         }
     }
@@ -216,9 +221,9 @@ TEST_F(PictureOnContext, TextScalesWithThePicture) {
     Destination twice(2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
     presentPicture(twice.framebuffer, 2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
     const auto scaled = inkBounds(2 * PICTURE_WIDTH, 2 * PICTURE_HEIGHT);
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(scaled[i], 2 * own[i] + (i >= 2 ? 1 : 0), 1) << "bound " << i;
     }
 }
 
-} // namespace
+}  // namespace

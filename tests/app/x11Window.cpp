@@ -90,9 +90,11 @@ void sendEscapeEvent(Display* display, Window window, int type) {
 
 // Windows of other programs come and go while the tree is searched; a query
 // about one that has just gone fails harmlessly instead of ending the test.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
-} // namespace
+}  // namespace
 
 Display* openTestDisplay() {
     XSetErrorHandler(ignoreXError);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "song/memorySource.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/support/songPlayer.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "song/memorySource.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/support/songInvariants.h"
 

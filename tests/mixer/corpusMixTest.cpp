@@ -2,15 +2,15 @@
 // ticks the optimised mixer, on every instruction set the machine runs, and
 // the plain reference mixer produce the same floats and leave the voices in
 // the same state.
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
-#include "audio/voice.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
+#include "mixer/voice.h"
 #include "engine/channel.h"
 #include "mixerFixture.h"
 #include "referenceMixer.h"
 #include "song/fileSource.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ bool playAndCompare(Song* song, int32_t frames) {
         std::copy(voices, voices + VOICE_COUNT, expected);
         mixVoices(span.data(), n);
         for (Voice& voice : expected) reference::mixVoice(voice, expectedSpan.data(), n, rampLength, rampScale);
-        if (std::memcmp(span.data(), expectedSpan.data(), 2 * sizeof(float) * n) != 0) {
+        if (std::memcmp(span.data(), expectedSpan.data(), 2 * sizeof(float) * static_cast<size_t>(n)) != 0) {
             ADD_FAILURE() << "mix differs at frame " << done;
             return false;
         }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/mixerIsa.h"
-#include "audio/offlineRender.h"
-#include "audio/passTracker.h"
+#include "mixer/mixerIsa.h"
+#include "output/offlineRender.h"
+#include "output/passTracker.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 
@@ -72,8 +72,8 @@ TEST_P(EveryMixerPath, RendersTheCorpusToTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, EveryMixerPath, testing::ValuesIn(corpusModulesOrPlaceholder()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                             return info.param.empty() ? std::string("absent") : testNameOf(info.param);
+                         [](const testing::TestParamInfo<fs::path>& instance) {
+                             return instance.param.empty() ? std::string("absent") : testNameOf(instance.param);
                          });
 
 }  // namespace

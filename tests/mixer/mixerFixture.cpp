@@ -4,8 +4,8 @@
 
 namespace mixtest {
 
-std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode,
-                                        uint32_t loopStart, uint32_t loopLength, int16_t sentinel) {
+std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode, uint32_t loopStart,
+                                        uint32_t loopLength, int16_t sentinel) {
     auto owned = std::make_unique<OwnedSample>();
     const uint32_t length = static_cast<uint32_t>(frames.size());
     if (loopMode == LOOP_NONE) {

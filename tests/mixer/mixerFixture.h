@@ -1,7 +1,7 @@
 // Samples and voices for the mixer and voice-control tests.
 #pragma once
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 #include "song/song.h"
 
 #include <cstdint>
@@ -22,8 +22,7 @@ struct OwnedSample {
 
 // loopMode LOOP_NONE ignores loopStart / loopLength (0 and the length).
 std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode,
-                                        uint32_t loopStart = 0, uint32_t loopLength = 0,
-                                        int16_t sentinel = 32767);
+                                        uint32_t loopStart = 0, uint32_t loopLength = 0, int16_t sentinel = 32767);
 
 // Zeroes every voice, then sets each slot and stepWhole 1 (as output start does).
 void clearVoices();

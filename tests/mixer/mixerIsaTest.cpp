@@ -1,6 +1,6 @@
 // The choice of instruction set for the mixer: what the processor runs, and
 // ZYM_MIXER_ISA followed where it can be and refused with a reason where not.
-#include "audio/mixerIsa.h"
+#include "mixer/mixerIsa.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST(MixerIsa, RequestsAreFollowedOrRefusedWithAReason) {
         {"scalar", MixerIsa::SCALAR, nullptr},
         {"sse2", mixerIsaAvailable(MixerIsa::SSE2) ? MixerIsa::SSE2 : bestAvailable(),
          mixerIsaAvailable(MixerIsa::SSE2) ? nullptr : "the sse2 mixer is not available on this"},
-        {"avx2", avx2 ? MixerIsa::AVX2 : bestAvailable(), avx2 ? nullptr : "the avx2 mixer is not available on this"},
+        {"avx2", avx2 ? MixerIsa::AVX2 : bestAvailable(),
+         avx2 ? nullptr : "the avx2 mixer is not available on this"},
         {"AVX2", bestAvailable(), "'AVX2' is not a mixer instruction set (scalar, sse2 or avx2)"},
         {"avx512", bestAvailable(), "'avx512' is not a mixer instruction set"},
         {" sse2", bestAvailable(), "' sse2' is not a mixer instruction set"},
@@ -59,7 +60,8 @@ TEST(MixerIsa, RequestsAreFollowedOrRefusedWithAReason) {
             EXPECT_EQ(error, nullptr);
         } else {
             ASSERT_NE(error, nullptr);
-            EXPECT_NE(std::string(error).find(std::string("ZYM_MIXER_ISA: ") + c.reason), std::string::npos) << error;
+            EXPECT_NE(std::string(error).find(std::string("ZYM_MIXER_ISA: ") + c.reason), std::string::npos)
+                << error;
         }
     }
     chooseMixerIsa(std::getenv("ZYM_MIXER_ISA"));

@@ -2,9 +2,9 @@
 // plain reference mixer over randomised voice set-ups (bit for bit), and the
 // play position over many seconds against the exact 64-bit arithmetic of
 // loops and reflections.
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
-#include "audio/voice.h"
+#include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
+#include "mixer/voice.h"
 #include "mixerFixture.h"
 #include "referenceMixer.h"
 
@@ -21,7 +21,9 @@ namespace {
 
 using Random = std::mt19937_64;
 
-uint64_t below(Random& random, uint64_t bound) { return bound == 0 ? 0 : random() % bound; }
+uint64_t below(Random& random, uint64_t bound) {
+    return bound == 0 ? 0 : random() % bound;
+}
 
 // A sample of random content and loop, 1..3000 frames.
 std::unique_ptr<OwnedSample> randomSample(Random& random) {
@@ -54,8 +56,7 @@ Voice randomVoice(Random& random, Sample* sample) {
     const uint32_t loopEnd = sample->loopStart + sample->loopLength;
     uint64_t position = below(random, uint64_t{loopEnd} << 32);
     if (below(random, 8) == 0) position = below(random, uint64_t{sample->length + 1} << 32);
-    Voice voice = settledVoice(sample, position, randomStep(random),
-                               static_cast<int32_t>(below(random, 128)),
+    Voice voice = settledVoice(sample, position, randomStep(random), static_cast<int32_t>(below(random, 128)),
                                static_cast<int32_t>(below(random, 128)));
     if (sample->loopMode == LOOP_PINGPONG && below(random, 2)) voice.direction = 2;
     if (below(random, 2)) {
@@ -81,7 +82,9 @@ int32_t randomFrames(Random& random) {
 }
 
 // Levels of 0 on both sides, where the mixer only moves the position.
-void silence(Voice* voice) { voice->leftLevel = voice->rightLevel = 0; }
+void silence(Voice* voice) {
+    voice->leftLevel = voice->rightLevel = 0;
+}
 
 // One set-up mixed over 12 calls by both mixers. With silent, a voice's
 // targets are often 0 on both sides, before the first call (as a faded voice
@@ -108,7 +111,8 @@ void runScenario(uint64_t seed, int32_t rate, bool silent = false) {
     for (int call = 0; call < 12; ++call) {
         const int32_t frames = randomFrames(random);
         std::vector<float> span(2 * static_cast<size_t>(frames) + 2);
-        for (float& value : span) value = static_cast<float>(static_cast<int32_t>(below(random, 2001)) - 1000) * 0.25f;
+        for (float& value : span)
+            value = static_cast<float>(static_cast<int32_t>(below(random, 2001)) - 1000) * 0.25f;
         std::vector<float> reference = span;
         mixVoices(span.data(), frames);
         for (Voice& voice : expected) reference::mixVoice(voice, reference.data(), frames, rampLength, rampScale);
@@ -147,11 +151,15 @@ void runOnEveryPath(uint64_t seeds, bool silent) {
     setMixerRate(44100);
 }
 
-TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) { runOnEveryPath(400, false); }
+TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) {
+    runOnEveryPath(400, false);
+}
 
 // Silent spans are not mixed; positions, loop wraps, reflections, voice ends
 // and the ramps into and out of silence must still come out as mixing gives.
-TEST(MixerAgainstReference, SilentVoicesMoveAsMixedOnesDo) { runOnEveryPath(400, true); }
+TEST(MixerAgainstReference, SilentVoicesMoveAsMixedOnesDo) {
+    runOnEveryPath(400, true);
+}
 
 // Exact position of a forward loop after n frames from p0 inside the loop.
 uint64_t exactForward(uint64_t p0, uint64_t step, uint64_t n, uint64_t start, uint64_t length) {
@@ -191,22 +199,22 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
         uint64_t start;  // 32.32, inside the loop
     };
     const Case cases[] = {
-        {0, 1000, 0x0C2A'4F3Bull, 17},                           // about 2,000 Hz, loop from 0
-        {1234, 777, 0x0001'B1C9'F0A3ull, uint64_t{1500} << 32},   // about 74,900 Hz
-        {10, 3, 0x0000'0000'0094'9F93ull, uint64_t{11} << 32},    // 100 Hz in a 3-frame loop
-        {5000, 12345, 0x0005'3A8C'0001ull, uint64_t{9000} << 32}, // 5.2 frames per frame
+        {0, 1000, 0x0C2A'4F3Bull, 17},                             // about 2,000 Hz, loop from 0
+        {1234, 777, 0x0001'B1C9'F0A3ull, uint64_t{1500} << 32},    // about 74,900 Hz
+        {10, 3, 0x0000'0000'0094'9F93ull, uint64_t{11} << 32},     // 100 Hz in a 3-frame loop
+        {5000, 12345, 0x0005'3A8C'0001ull, uint64_t{9000} << 32},  // 5.2 frames per frame
         {300, 1, 0x0000'7F3E'0DC1'2B07ull >> 20, uint64_t{300} << 32},
     };
     setMixerRate(44100);
     const int32_t blocks[] = {882, 881, 883, 1, 3445};
     for (const Case& c : cases) {
         // Level 0: a silent voice is only moved, never mixed, and must move alike.
-        for (const auto& [mode, level] : {std::pair{LOOP_FORWARD, 64}, {LOOP_PINGPONG, 64}, {LOOP_FORWARD, 0},
-                                         {LOOP_PINGPONG, 0}}) {
-            SCOPED_TRACE(testing::Message() << "loop " << c.loopStart << "+" << c.loopLength
-                                            << " mode " << int{mode} << " level " << level);
-            auto sample = makeSample(std::vector<int16_t>(c.loopStart + c.loopLength, 1), mode,
-                                     c.loopStart, c.loopLength);
+        for (const auto& [mode, level] :
+             {std::pair{LOOP_FORWARD, 64}, {LOOP_PINGPONG, 64}, {LOOP_FORWARD, 0}, {LOOP_PINGPONG, 0}}) {
+            SCOPED_TRACE(testing::Message() << "loop " << c.loopStart << "+" << c.loopLength << " mode "
+                                            << int{mode} << " level " << level);
+            auto sample = makeSample(std::vector<int16_t>(c.loopStart + c.loopLength, 1), mode, c.loopStart,
+                                     c.loopLength);
             clearVoices();
             voices[0] = settledVoice(&sample->sample, c.start, c.step, level, level);
             const uint64_t start = uint64_t{c.loopStart} << 32;
@@ -216,7 +224,7 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
             for (int block = 0; mixed < 30ull * 44100; ++block) {
                 const int32_t frames = blocks[block % 5];
                 mixVoices(span.data(), frames);
-                mixed += frames;
+                mixed += static_cast<uint64_t>(frames);
                 if (mode == LOOP_FORWARD) {
                     uint64_t position = positionOf(voices[0]);
                     while (position >= start + length) position -= length;

@@ -1,9 +1,10 @@
 // The mixer's behaviour on the cases that shape it: empty calls, voice ends,
 // loop wraps and reflections, level ramps, reads at the edges of the sample
 // data, and the 16-bit conversion.
-#include "audio/loopEvents.h"
-#include "audio/mixer.h"
-#include "audio/voice.h"
+#include "mixer/loopEvents.h"
+#include "mixer/mixer.h"
+#include "mixer/pcm16.h"
+#include "mixer/voice.h"
 #include "mixerFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,16 @@ protected:
 };
 
 TEST_F(Mixer, RampLengthFollowsTheRate) {
-    struct Case { int32_t rate; int32_t length; float scale; };
+    struct Case {
+        int32_t rate;
+        int32_t length;
+        float scale;
+    };
     const Case cases[] = {
         {44100, 128, 1.0f / 128},
         {48000, 139, 1.0f / 139},  // 6144000 / 44100 = 139.3
         {22050, 64, 1.0f / 64},
-        {300, 0, 0.0f},            // too slow for a single ramp frame
+        {300, 0, 0.0f},  // too slow for a single ramp frame
     };
     for (const Case& c : cases) {
         setMixerRate(c.rate);
@@ -97,7 +102,7 @@ TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
     voices[0] = settledVoice(&sample->sample, 2 * ONE, 0, 255, 255);
     const std::vector<float> span = mix(200);
     const float value = static_cast<float>(500.0 * (255 * K));
-    for (int i = 0; i < 173; ++i) EXPECT_EQ(span[2 * i], value) << i;
+    for (size_t i = 0; i < 173; ++i) EXPECT_EQ(span[2 * i], value) << i;
     EXPECT_EQ(span[2 * 173], 0.0f);
     EXPECT_EQ(voices[0].sample, nullptr);
 }
@@ -105,7 +110,7 @@ TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
 TEST_F(Mixer, ForwardLoopWrapsByWholeLoopLengthsKeepingTheFraction) {
     // Loop 5..15, step 25: every frame overshoots the end by more than a loop.
     std::vector<int16_t> frames(15);
-    for (int i = 0; i < 15; ++i) frames[i] = static_cast<int16_t>(100 * i);
+    for (size_t i = 0; i < 15; ++i) frames[i] = static_cast<int16_t>(100 * i);
     auto sample = makeSample(frames, LOOP_FORWARD, 5, 10);
     const uint64_t half = ONE / 2;
     voices[0] = settledVoice(&sample->sample, 3 * ONE + half, 25 * ONE, 255, 0);
@@ -153,7 +158,7 @@ TEST_F(Mixer, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
     // the start (to 200 - 2^-32), then at the end (to exactly 100, backward),
     // then at the start again (to 100 - 2^-32, forward), all before a frame.
     std::vector<int16_t> frames(150);
-    for (int i = 0; i < 150; ++i) frames[i] = static_cast<int16_t>(i);
+    for (size_t i = 0; i < 150; ++i) frames[i] = static_cast<int16_t>(i);
     auto sample = makeSample(frames, LOOP_PINGPONG, 100, 50);
     voices[0] = settledVoice(&sample->sample, 0, ONE, 255, 255);
     voices[0].direction = 2;
@@ -185,9 +190,9 @@ TEST_F(Mixer, PingPongReflectsNearTheTopOfThePositionRange) {
     const uint64_t start = uint64_t{0x40000000} * ONE;
     const uint64_t end = uint64_t{0x7FFFFFFF} * ONE;
     const Case cases[] = {
-        {end + ONE / 4, 1, end - ONE / 4 - 1, 2},      // a quarter past the end
-        {start - ONE / 4, 2, start + ONE / 4 - 1, 1},  // a quarter before the start
-        {0, 2, 2 * (end - start), 2},                  // rewound: start, then end
+        {end + ONE / 4, 1, end - ONE / 4 - 1, 2},            // a quarter past the end
+        {start - ONE / 4, 2, start + ONE / 4 - 1, 1},        // a quarter before the start
+        {0, 2, 2 * (end - start), 2},                        // rewound: start, then end
         {(uint64_t{1} << 63) + 7, 2, end - 3 * ONE + 7, 2},  // from the lowest position
     };
     for (const Case& c : cases) {
@@ -229,13 +234,13 @@ TEST_F(Mixer, FreshVoiceRampsUpOverExactly128Frames) {
     float gainRight = 0.0f;
     const float stepLeft = 100.0f * K * (1.0f / 128);
     const float stepRight = 50.0f * K * (1.0f / 128);
-    for (int i = 0; i < 128; ++i) {
+    for (size_t i = 0; i < 128; ++i) {
         EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * gainLeft)) << i;
         EXPECT_EQ(span[2 * i + 1], static_cast<float>(1000.0 * gainRight)) << i;
         gainLeft += stepLeft;
         gainRight += stepRight;
     }
-    for (int i = 128; i < 200; ++i) {
+    for (size_t i = 128; i < 200; ++i) {
         EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
         EXPECT_EQ(span[2 * i + 1], static_cast<float>(1000.0 * (50 * K))) << i;
     }
@@ -259,11 +264,11 @@ TEST_F(Mixer, RampCutByTheEndOfACallResumesFromTheStoredLevels) {
     const int32_t stored = voices[0].currentLeft;
     const std::vector<float> span = mix(100);
     gain = static_cast<float>(stored) * (1.0f / 256) * K;
-    for (int i = 0; i < 78; ++i) {
+    for (size_t i = 0; i < 78; ++i) {
         EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * gain)) << i;
         gain += stepLeft;
     }
-    for (int i = 78; i < 100; ++i) EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
+    for (size_t i = 78; i < 100; ++i) EXPECT_EQ(span[2 * i], static_cast<float>(1000.0 * (100 * K))) << i;
     EXPECT_EQ(voices[0].rampFramesLeft, 0);
 }
 
@@ -275,7 +280,7 @@ TEST_F(Mixer, LeftOnlyRampKeepsTheRightGainOverEverySpan) {
     voices[0].leftLevel = 120;
     const std::vector<float> span = mix(300);
     const float right = static_cast<float>(1000.0 * (80 * K));
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(span[2 * i + 1], right) << i;
+    for (size_t i = 0; i < 300; ++i) EXPECT_EQ(span[2 * i + 1], right) << i;
     EXPECT_LT(span[0], span[2 * 127]);
     EXPECT_EQ(span[2 * 128], static_cast<float>(1000.0 * (120 * K)));
     EXPECT_EQ(voices[0].currentRight, 80 * 256);
@@ -301,8 +306,8 @@ TEST_F(Mixer, TargetsChangedDuringARampRestartItFromTheAppliedLevel) {
 }
 
 TEST_F(Mixer, ConversionRoundsTiesToEvenAndClips) {
-    const float in[] = {2.5f, 3.5f, -2.5f, 40000.0f, -40000.0f, 0.49999997f, -0.5f,
-                        32766.5f, 32767.4f, -32768.4f, -32767.5f, 1.5f};
+    const float in[] = {2.5f,  3.5f,     -2.5f,    40000.0f,  -40000.0f, 0.49999997f,
+                        -0.5f, 32766.5f, 32767.4f, -32768.4f, -32767.5f, 1.5f};
     const int16_t expected[] = {2, 4, -2, 32767, -32768, 0, 0, 32766, 32767, -32768, -32768, 2};
     int16_t out[12] = {};
     convertToPcm16(out, in, 6);

@@ -10,7 +10,9 @@ namespace {
 constexpr float K = 1.0f / 255.0f;
 constexpr int64_t ONE = int64_t{1} << 32;
 
-int64_t positionOf(const Voice& v) { return int64_t{v.positionWhole} * ONE + v.positionFraction; }
+int64_t positionOf(const Voice& v) {
+    return int64_t{v.positionWhole} * ONE + v.positionFraction;
+}
 
 void store(Voice& v, int64_t p) {
     v.positionWhole = static_cast<int32_t>(p >> 32);
@@ -31,7 +33,11 @@ double valueAt(const int16_t* data, int64_t p) {
 void lookAhead(const Voice& v, const Sample& s, int32_t left, int32_t& count, bool& hit) {
     count = left < (1 << 24) ? left : (1 << 24);
     hit = false;
-    if (s.data == nullptr) { count = 0; hit = true; return; }
+    if (s.data == nullptr) {
+        count = 0;
+        hit = true;
+        return;
+    }
     int64_t p = positionOf(v);
     int64_t loopEnd = int64_t{s.loopStart} + s.loopLength;
     int64_t distance;
@@ -41,14 +47,21 @@ void lookAhead(const Voice& v, const Sample& s, int32_t left, int32_t& count, bo
     } else {
         distance = p - int64_t{s.loopStart} * ONE;
     }
-    if (distance < 0) { count = 0; hit = true; return; }
+    if (distance < 0) {
+        count = 0;
+        hit = true;
+        return;
+    }
     if (distance / ONE >= (1 << 24)) return;
     uint64_t d = static_cast<uint64_t>(distance) / 256;
     uint64_t step = uint64_t{v.stepWhole} * (1 << 24) + v.stepFraction / 256;
     if (step == 0) step = 0x017C6F8C / 256;
     uint64_t frames = (d + step - 1) / step;
     if (frames == 0 && distance > 0) frames = 1;
-    if (frames <= static_cast<uint64_t>(count)) { count = static_cast<int32_t>(frames); hit = true; }
+    if (frames <= static_cast<uint64_t>(count)) {
+        count = static_cast<int32_t>(frames);
+        hit = true;
+    }
 }
 
 // Wraps, reflects or ends the voice; false when it ended.
@@ -56,21 +69,30 @@ bool endEvent(Voice& v, const Sample& s) {
     bool loops = s.loopLength > 0 && s.data != nullptr;
     int64_t start = s.loopStart, end = int64_t{s.loopStart} + s.loopLength;
     if (s.loopMode == 2 && loops) {
-        while (v.positionWhole >= end) v.positionWhole -= s.loopLength;
+        while (v.positionWhole >= end) v.positionWhole -= static_cast<int32_t>(s.loopLength);
         return true;
     }
     if (s.loopMode == 4 && loops) {
         // In 128 bits: twice a loop end near the top of the frame range does
         // not fit 64 bits.
-        using Wide = __int128;
+        __extension__ typedef __int128 Wide;  // a GNU type: __extension__ keeps -Wpedantic quiet
         const Wide first = Wide{start} * ONE, last = Wide{end} * ONE;
         Wide p = positionOf(v);
-        if (v.direction == 1) { p = 2 * last - p - 1; v.direction = 2; }
-        else { p = 2 * first - p - 1; v.direction = 1; }
+        if (v.direction == 1) {
+            p = 2 * last - p - 1;
+            v.direction = 2;
+        } else {
+            p = 2 * first - p - 1;
+            v.direction = 1;
+        }
         for (;;) {
-            if (v.direction != 1 && p < first) { p = 2 * first - p - 1; v.direction = 1; }
-            else if (v.direction == 1 && p >= last) { p = 2 * last - p - 1; v.direction = 2; }
-            else break;
+            if (v.direction != 1 && p < first) {
+                p = 2 * first - p - 1;
+                v.direction = 1;
+            } else if (v.direction == 1 && p >= last) {
+                p = 2 * last - p - 1;
+                v.direction = 2;
+            } else break;
         }
         store(v, static_cast<int64_t>(p));
         return true;

@@ -3,7 +3,7 @@
 // ramps, wraps, reflections, safety rules) without any of its shortcuts.
 #pragma once
 
-#include "audio/voice.h"
+#include "mixer/voice.h"
 
 #include <cstdint>
 

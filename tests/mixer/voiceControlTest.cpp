@@ -1,9 +1,8 @@
 // Voice control: levels from volume and panning, the step from the period,
 // note starts with the voice-pair swap, and rewinds.
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/voice.h"
-#include "audio/voiceControl.h"
+#include "mixer/mixer.h"
+#include "mixer/voice.h"
+#include "engine/voiceControl.h"
 #include "engine/channel.h"
 #include "mixerFixture.h"
 #include "song/song.h"
@@ -72,15 +71,16 @@ TEST_F(VoiceControl, VolumeSplitsWithTheVoicePanning) {
 }
 
 TEST_F(VoiceControl, PanningEnvelopeReachShrinksTowardsTheSides) {
-    struct Case { int32_t panning, envelope, expected; };
+    struct Case {
+        int32_t panning, envelope, expected;
+    };
     const Case cases[] = {
-        {0, 0, 0}, {0, 64, 0},            // reach 0 at the sides
-        {255, 0, 255}, {255, 64, 255},
-        {128, 0, 0},                      // 128 - 32 x 4
-        {128, 64, 255},                   // 256 limited to 255
-        {128, 32, 128},                   // centre of the envelope
-        {100, 40, 124},                   // reach (128 - 28) / 32 = 3
-        {40, 10, 18},                     // reach 1: 40 - 22
+        {0, 0, 0},      {0, 64, 0},                   // reach 0 at the sides
+        {255, 0, 255},  {255, 64, 255}, {128, 0, 0},  // 128 - 32 x 4
+        {128, 64, 255},                               // 256 limited to 255
+        {128, 32, 128},                               // centre of the envelope
+        {100, 40, 124},                               // reach (128 - 28) / 32 = 3
+        {40, 10, 18},                                 // reach 1: 40 - 22
     };
     voices[5].volume = 100;
     for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(VoiceControl, PeriodsBecomeFrequencyAndStep) {
     struct Case {
         bool linear;
         int32_t period, offset;
-        int32_t frequency;   // as stored, before the floor
+        int32_t frequency;  // as stored, before the floor
         uint32_t stepWhole;
         uint32_t stepFraction;
     };
@@ -121,8 +121,8 @@ TEST_F(VoiceControl, PeriodsBecomeFrequencyAndStep) {
         {true, -3072, 0, 8563712, 194, static_cast<uint32_t>((uint64_t{8563712 % 44100} << 32) / 44100)},  // 2^10
         {false, 428, 0, 33451, 0, static_cast<uint32_t>((uint64_t{33451} << 32) / 44100)},
         {false, 400, 28, 33451, 0, static_cast<uint32_t>((uint64_t{33451} << 32) / 44100)},
-        {false, 238617, 0, 60, 0, hundredHz},     // 60 Hz plays as 100 Hz
-        {false, -5, 0, -2863411, 0, hundredHz},   // negative: the floor as well
+        {false, 238617, 0, 60, 0, hundredHz},    // 60 Hz plays as 100 Hz
+        {false, -5, 0, -2863411, 0, hundredHz},  // negative: the floor as well
         {true, -200000, 0, INT32_MAX, INT32_MAX / 44100u,
          static_cast<uint32_t>((uint64_t{INT32_MAX % 44100u} << 32) / 44100)},  // saturated
     };
@@ -190,7 +190,10 @@ TEST_F(VoiceControl, NoteStartOnAFreeVoiceStaysOnItsSlot) {
 }
 
 TEST_F(VoiceControl, StartOffsetAtOrPastTheLoopEndStartsFromTheBeginning) {
-    struct Case { uint32_t offset; int32_t position; };
+    struct Case {
+        uint32_t offset;
+        int32_t position;
+    };
     const Case cases[] = {{5000, 0}, {4000, 0}, {3999, 3999}, {10, 10}};  // loop ends at 4000
     for (const Case& c : cases) {
         clearVoices();

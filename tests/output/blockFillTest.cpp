@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/offlineRender.h"
-#include "audio/outputStream.h"
-#include "song/loadedSong.h"
+#include "mixer/mixer.h"
+#include "output/offlineRender.h"
+#include "output/outputStream.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"
 #include "tests/output/standInDevice.h"
@@ -60,12 +58,12 @@ TEST(BlockFill, ABlockWith300FramesLeftMixesThemThenRunsOneTick) {
     ASSERT_NE(renderNextBlock(&info), nullptr);
     ASSERT_EQ(tickCount(), 1);
     EXPECT_EQ(tickAt(0).block, 0);
-    EXPECT_EQ(tickAt(0).elapsedMs, 6);   // 300 frames: 6.80 ms, truncated
-    EXPECT_EQ(song.samplesLeft, 416);    // 1000 - 584 carried into the next block
-    EXPECT_EQ(song.elapsedMs, 19);       // 6 + 13 (584 frames: 13.24 ms)
+    EXPECT_EQ(tickAt(0).elapsedMs, 6);  // 300 frames: 6.80 ms, truncated
+    EXPECT_EQ(song.samplesLeft, 416);   // 1000 - 584 carried into the next block
+    EXPECT_EQ(song.elapsedMs, 19);      // 6 + 13 (584 frames: 13.24 ms)
     EXPECT_EQ(info.elapsedMs, 19);
     EXPECT_EQ(info.row, 0);
-    EXPECT_EQ(info.order, 0x00);         // currentOrder 0x1200: low 8 bits
+    EXPECT_EQ(info.order, 0x00);  // currentOrder 0x1200: low 8 bits
     endOfflineRender();
 }
 

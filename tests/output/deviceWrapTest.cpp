@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/deviceRing.h"
-#include "audio/offlineRender.h"
-#include "audio/outputStream.h"
-#include "audio/soundDevice.h"
-#include "song/loadedSong.h"
+#include "output/deviceRing.h"
+#include "output/offlineRender.h"
+#include "output/outputStream.h"
+#include "output/soundDevice.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/output/ringDevice.h"
 
@@ -38,8 +38,11 @@ TEST(DeviceRing, ReadsWrapAtTheRingsEndAndThePositionAtAMultipleOfTheRing) {
         {10, 5, {10, 11, 0, 1, 2}, 15, "over the ring's end"},
         {wrap - 4, 8, {8, 9, 10, 11, 0, 1, 2, 3}, 4, "the position wraps where the ring starts again"},
         {TWO_TO_32 - 2, 4, {2, 3, 4, 5}, 6, "past 2^32 the count and the ring go on together"},
-        {3 * wrap + 1, 26, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2},
-         27, "a read longer than the ring, three wraps later"},
+        {3 * wrap + 1,
+         26,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1, 2},
+         27,
+         "a read longer than the ring, three wraps later"},
     };
     int16_t pcm[6];
     for (uint8_t i = 0; i < 12; ++i) {

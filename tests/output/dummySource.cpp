@@ -4,11 +4,17 @@
 
 namespace {
 
-void* openNothing(const char*) { return nullptr; }
+void* openNothing(const char*) {
+    return nullptr;
+}
 void closeNothing(void*) {}
-int32_t readNothing(void*, int32_t, void*) { return 0; }
+int32_t readNothing(void*, int32_t, void*) {
+    return 0;
+}
 void seekNothing(void*, int32_t, int32_t) {}
-int32_t tellNothing(void*) { return 0; }
+int32_t tellNothing(void*) {
+    return 0;
+}
 
 }  // namespace
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/display.h"
-
 
 namespace {
 
@@ -115,9 +115,7 @@ size_t firstNonZero(const std::vector<char>& bytes) {
 
 class Intro : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ZYM_REQUIRE_DISPLAY();
-    }
+    void SetUp() override { ZYM_REQUIRE_DISPLAY(); }
 };
 
 TEST_F(Intro, TheDeviceReceivesExactlyTheOfflineRenderOfTheSong) {

@@ -12,7 +12,9 @@ std::atomic<uint32_t> polls{0};
 
 }  // namespace
 
-void countPositionQuery() { polls.fetch_add(1, std::memory_order_acq_rel); }
+void countPositionQuery() {
+    polls.fetch_add(1, std::memory_order_acq_rel);
+}
 
 // A poll that starts after this call is complete once the one after it begins.
 bool waitForRefillPoll() {

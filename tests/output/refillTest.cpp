@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/outputStream.h"
-#include "song/loadedSong.h"
+#include "output/outputStream.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"
@@ -107,9 +106,9 @@ TEST_F(OutputStream, BlockRecordsHoldTheSongPositionAtEachBlocksEnd) {
     // The refill has rewritten blocks 0 to 2 with ticks 200 to 205.
     BlockInfo heard = {};
     ASSERT_TRUE(heardBlockInfo(&heard));
-    EXPECT_EQ(heard.row, 7);                       // block 3 still holds ticks 6 and 7
-    EXPECT_EQ(heard.order, 0x07);                  // 0x1207, low 8 bits
-    EXPECT_EQ(heard.elapsedMs, 4 * 20);            // 4 x 884 frames, 20 ms each
+    EXPECT_EQ(heard.row, 7);             // block 3 still holds ticks 6 and 7
+    EXPECT_EQ(heard.order, 0x07);        // 0x1207, low 8 bits
+    EXPECT_EQ(heard.elapsedMs, 4 * 20);  // 4 x 884 frames, 20 ms each
     setStandInPosition(4 * BLOCK_BYTES + 12);
     ASSERT_TRUE(waitForRefillPoll());
     ASSERT_TRUE(heardBlockInfo(&heard));
@@ -118,7 +117,7 @@ TEST_F(OutputStream, BlockRecordsHoldTheSongPositionAtEachBlocksEnd) {
     setStandInPosition(RING_BYTES + 12);
     ASSERT_TRUE(waitForRefillPoll());
     ASSERT_TRUE(heardBlockInfo(&heard));
-    EXPECT_EQ(heard.row, 201);                     // block 0 was refilled with ticks 200, 201
+    EXPECT_EQ(heard.row, 201);  // block 0 was refilled with ticks 200, 201
     EXPECT_EQ(heard.elapsedMs, 101 * 20);
 }
 
@@ -131,7 +130,8 @@ TEST_F(OutputStream, HeardFramesAreTheDevicesBytesOverFour) {
     const struct {
         uint32_t bytes;
         uint64_t frames;
-    } readings[] = {{0, 0}, {3, 0}, {4, 1}, {3 * BLOCK_BYTES + 12, 3 * 884 + 3}, {5 * RING_BYTES + 8, 5 * 88400 + 2}};
+    } readings[] = {
+        {0, 0}, {3, 0}, {4, 1}, {3 * BLOCK_BYTES + 12, 3 * 884 + 3}, {5 * RING_BYTES + 8, 5 * 88400 + 2}};
     for (const auto& reading : readings) {
         setStandInPosition(reading.bytes);
         ASSERT_TRUE(heardFrames(&frames));

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "audio/deviceRing.h"
-#include "audio/soundDevice.h"
+#include "output/deviceRing.h"
+#include "output/soundDevice.h"
 
 namespace {
 
@@ -15,14 +15,18 @@ std::mutex ringLock;
 
 }  // namespace
 
-void startRingDeviceCountAt(uint64_t bytes) { startCount = bytes; }
+void startRingDeviceCountAt(uint64_t bytes) {
+    startCount = bytes;
+}
 
 void playRingDevice(uint8_t* out, uint32_t bytes) {
     std::lock_guard<std::mutex> lock(ringLock);
     readDeviceRing(&ring, out, bytes);
 }
 
-uint32_t ringDevicePosition() { return deviceRingPosition(&ring); }
+uint32_t ringDevicePosition() {
+    return deviceRingPosition(&ring);
+}
 
 bool openSoundDevice(const SoundFormat&) {
     if (deviceOpen) {
@@ -42,14 +46,22 @@ uint32_t soundDevicePosition() {
     return deviceRingPosition(&ring);
 }
 
-uint64_t soundDeviceBytesPlayed() { return deviceRingBytesPlayed(&ring); }
+uint64_t soundDeviceBytesPlayed() {
+    return deviceRingBytesPlayed(&ring);
+}
 
 void resetSoundDevice() {
     std::lock_guard<std::mutex> lock(ringLock);
     detachDeviceRing(&ring);
 }
 
-void closeSoundDevice() { deviceOpen = false; }
+void closeSoundDevice() {
+    deviceOpen = false;
+}
 
-void lockSoundRing() { ringLock.lock(); }
-void unlockSoundRing() { ringLock.unlock(); }
+void lockSoundRing() {
+    ringLock.lock();
+}
+void unlockSoundRing() {
+    ringLock.unlock();
+}

@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/mixRate.h"
-#include "audio/outputStream.h"
-#include "audio/sdl/sdlSoundDevice.h"
-#include "audio/soundDevice.h"
-#include "song/loadedSong.h"
+#include "mixer/mixer.h"
+#include "output/outputStream.h"
+#include "output/sdl/sdlSoundDevice.h"
+#include "output/soundDevice.h"
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 #include "tests/output/dummySource.h"
 #include "tests/output/tickRecorder.h"

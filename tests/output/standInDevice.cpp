@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "audio/soundDevice.h"
+#include "output/soundDevice.h"
 #include "tests/output/refillPolls.h"
 
 namespace {
@@ -19,11 +19,17 @@ void resetStandIn() {
     position.store(0, std::memory_order_release);
 }
 
-void refuseStandInOpen(bool refuse) { refuseOpen = refuse; }
+void refuseStandInOpen(bool refuse) {
+    refuseOpen = refuse;
+}
 
-StandInState standInState() { return state; }
+StandInState standInState() {
+    return state;
+}
 
-void setStandInPosition(uint32_t bytes) { position.store(bytes, std::memory_order_release); }
+void setStandInPosition(uint32_t bytes) {
+    position.store(bytes, std::memory_order_release);
+}
 
 bool openSoundDevice(const SoundFormat& format) {
     if (refuseOpen || state.open) {
@@ -47,7 +53,9 @@ uint32_t soundDevicePosition() {
     return position.load(std::memory_order_acquire);
 }
 
-uint64_t soundDeviceBytesPlayed() { return position.load(std::memory_order_acquire); }
+uint64_t soundDeviceBytesPlayed() {
+    return position.load(std::memory_order_acquire);
+}
 
 void resetSoundDevice() {
     state.resets += 1;

@@ -8,13 +8,13 @@
 
 // What the stream has done with the device.
 struct StandInState {
-    int opens;              // successful opens
+    int opens;  // successful opens
     int closes;
     int resets;
     int plays;
     bool open;
     bool playing;
-    const int16_t* ring;    // the ring given to playSoundRing
+    const int16_t* ring;  // the ring given to playSoundRing
     uint32_t ringBytes;
     int32_t framesPerSecond;
 };

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/outputState.h"
+#include "output/outputState.h"
 
 namespace {
 
@@ -50,13 +50,21 @@ void resetTickRecorder(int32_t frames) {
     stallMs.store(0, std::memory_order_release);
 }
 
-void setTickFrames(int32_t frames) { tickFrames.store(frames, std::memory_order_release); }
+void setTickFrames(int32_t frames) {
+    tickFrames.store(frames, std::memory_order_release);
+}
 
-void stallNextTick(int32_t milliseconds) { stallMs.store(milliseconds, std::memory_order_release); }
+void stallNextTick(int32_t milliseconds) {
+    stallMs.store(milliseconds, std::memory_order_release);
+}
 
-int32_t tickCount() { return ticks.load(std::memory_order_acquire); }
+int32_t tickCount() {
+    return ticks.load(std::memory_order_acquire);
+}
 
-TickRecord tickAt(int32_t index) { return tickLog[index]; }
+TickRecord tickAt(int32_t index) {
+    return tickLog[index];
+}
 
 std::vector<int32_t> blocksTickedFrom(int32_t first) {
     std::vector<int32_t> blocks;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <random>
 
-#include "audio/mixRate.h"
-#include "audio/outputState.h"
+#include "mixer/mixer.h"
+#include "output/outputState.h"
 #include "song/fileSource.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
@@ -53,7 +53,7 @@ protected:
 // the same module at the same points.
 uint32_t seedOf(const fs::path& path) {
     uint32_t hash = 2166136261u;
-    for (unsigned char c : path.filename().string()) hash = (hash ^ c) * 16777619u;
+    for (char c : path.filename().string()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     return hash;
 }
 
@@ -75,7 +75,7 @@ TEST_P(CorpusModule, TruncatedCopiesLoadOrAreRefusedCleanly) {
         const size_t size = random() % bytes.size();
         SCOPED_TRACE(testing::Message() << "cut at " << size << " of " << bytes.size() << " bytes");
         // An exact-size copy, so that any read past the cut is out of bounds.
-        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
+        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         LoadedSong song(loadBytes(prefix));
         if (size < 17) {
             EXPECT_EQ(song, nullptr) << "accepted without a whole signature";
@@ -103,8 +103,8 @@ TEST_P(CorpusModule, LoadAndFreeCyclesLeakNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusModule, testing::ValuesIn(corpusModulesOrPlaceholder()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                             return info.param.empty() ? std::string("absent") : testNameOf(info.param);
+                         [](const testing::TestParamInfo<fs::path>& instance) {
+                             return instance.param.empty() ? std::string("absent") : testNameOf(instance.param);
                          });
 
 }  // namespace

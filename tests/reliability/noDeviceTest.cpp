@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
-#include "audio/outputStream.h"
-#include "song/loadedSong.h"
+#include "output/offlineRender.h"
+#include "output/outputStream.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 namespace {

@@ -34,8 +34,8 @@ TEST_P(RegressionFile, LoadsAndPlaysOrIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, RegressionFile, testing::ValuesIn(regressionFilesOrNone()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                             return info.param.empty() ? std::string("none") : testNameOf(info.param);
+                         [](const testing::TestParamInfo<fs::path>& instance) {
+                             return instance.param.empty() ? std::string("none") : testNameOf(instance.param);
                          });
 
 }  // namespace

@@ -28,7 +28,8 @@ uint64_t songDigest(const Song& song) {
     mix(song.orderTable, sizeof song.orderTable);
     for (int p = 0; p < song.patternCount; ++p) {
         const Pattern& pattern = song.patterns[p];
-        mix(pattern.cells, sizeof(NoteCell) * pattern.rowCount * song.channelCount);
+        mix(pattern.cells,
+            sizeof(NoteCell) * static_cast<size_t>(pattern.rowCount) * static_cast<size_t>(song.channelCount));
     }
     for (int i = 0; i < song.instrumentCount; ++i) {
         for (int s = 0; s < song.instruments[i].sampleCount; ++s) {
@@ -87,4 +88,4 @@ TEST(ModuleFiles, EmbeddedImageLoadsWithTheIntroSongsFigures) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -39,15 +39,15 @@ size_t instrumentsOffset(const XmModule& module) {
 }
 
 size_t sampleHeaderOffset(const XmModule& module, size_t s) {
-    return instrumentsOffset(module) + 263 + 40 * s;
+    return instrumentsOffset(module) + xm::INSTRUMENT_HEADER_SIZE + xm::SAMPLE_HEADER_SIZE * s;
 }
 
 void patch16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes.at(at) = value & 0xFF;
-    bytes.at(at + 1) = value >> 8;
+    bytes.at(at) = static_cast<uint8_t>(value & 0xFF);
+    bytes.at(at + 1) = static_cast<uint8_t>(value >> 8);
 }
 
 void patch32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    patch16(bytes, at, value & 0xFFFF);
-    patch16(bytes, at + 2, value >> 16);
+    patch16(bytes, at, static_cast<uint16_t>(value & 0xFFFF));
+    patch16(bytes, at + 2, static_cast<uint16_t>(value >> 16));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "song/song.h"
+#include "song/xmFormat.h"
 #include "song/xmReader.h"
 #include "tools/xmWriter/xmWriter.h"
 
@@ -33,15 +34,17 @@ void patch16(std::vector<uint8_t>& bytes, size_t at, uint16_t value);
 void patch32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
 // Byte offsets in the module header.
-constexpr size_t SONG_LENGTH_AT = 64;
-constexpr size_t RESTART_AT = 66;
-constexpr size_t CHANNELS_AT = 68;
-constexpr size_t PATTERNS_AT = 70;
-constexpr size_t INSTRUMENTS_AT = 72;
-constexpr size_t BPM_AT = 78;
-constexpr size_t FIRST_PATTERN_AT = 336;
+constexpr size_t SONG_LENGTH_AT = xm::songHeaderField(offsetof(xm::SongHeader, songLength));
+constexpr size_t RESTART_AT = xm::songHeaderField(offsetof(xm::SongHeader, restartPosition));
+constexpr size_t CHANNELS_AT = xm::songHeaderField(offsetof(xm::SongHeader, channelCount));
+constexpr size_t PATTERNS_AT = xm::songHeaderField(offsetof(xm::SongHeader, patternCount));
+constexpr size_t INSTRUMENTS_AT = xm::songHeaderField(offsetof(xm::SongHeader, instrumentCount));
+constexpr size_t BPM_AT = xm::songHeaderField(offsetof(xm::SongHeader, defaultBpm));
+constexpr size_t FIRST_PATTERN_AT = xm::FIRST_PATTERN_OFFSET;
 // Offsets within an instrument header and a sample header.
-constexpr size_t VOLUME_POINT_COUNT_AT = 225;
-constexpr size_t VOLUME_SUSTAIN_AT = 227;
-constexpr size_t SAMPLE_LOOP_START_AT = 4;
-constexpr size_t SAMPLE_LOOP_LENGTH_AT = 8;
+constexpr size_t VOLUME_POINT_COUNT_AT = xm::instrumentDetailsField(
+    offsetof(xm::InstrumentDetails, volumePointCount));
+constexpr size_t VOLUME_SUSTAIN_AT = xm::instrumentDetailsField(
+    offsetof(xm::InstrumentDetails, volumeSustainPoint));
+constexpr size_t SAMPLE_LOOP_START_AT = offsetof(xm::SampleHeader, loopStart);
+constexpr size_t SAMPLE_LOOP_LENGTH_AT = offsetof(xm::SampleHeader, loopLength);

@@ -27,12 +27,12 @@ enum class Step { read, seek };
 
 struct SourceCase {
     const char* what;
-    int32_t startAt;    // position before the step (seek from the start)
+    int32_t startAt;  // position before the step (seek from the start)
     Step step;
-    int32_t amount;     // read: count; seek: offset
-    int32_t origin;     // seek only
-    int32_t result;     // read only: bytes given
-    int32_t position;   // position after the step
+    int32_t amount;    // read: count; seek: offset
+    int32_t origin;    // seek only
+    int32_t result;    // read only: bytes given
+    int32_t position;  // position after the step
 };
 
 const SourceCase SOURCE_CASES[] = {
@@ -64,8 +64,8 @@ void runSourceCases() {
         if (c.step == Step::read) {
             std::vector<uint8_t> destination(IMAGE_SIZE + 8, 0xEE);
             EXPECT_EQ(streamRead(destination.data(), c.amount, stream), c.result);
-            for (int32_t i = 0; i < c.result; ++i) EXPECT_EQ(destination[i], c.startAt + i);
-            EXPECT_EQ(destination[std::max(c.result, 0)], 0xEE) << "copied past the count";
+            for (int32_t i = 0; i < c.result; ++i) EXPECT_EQ(destination[static_cast<size_t>(i)], c.startAt + i);
+            EXPECT_EQ(destination[static_cast<size_t>(std::max(c.result, 0))], 0xEE) << "copied past the count";
         } else {
             streamSeek(stream, c.amount, c.origin);
         }
@@ -110,10 +110,8 @@ TEST(ModuleSource, AnyNullOperationLeavesNoSourceInstalled) {
         SCOPED_TRACE(missing);
         installMemorySource();
         ASSERT_TRUE(moduleSourceInstalled());
-        installModuleSource(missing == 0 ? nullptr : memorySourceOpen,
-                            missing == 1 ? nullptr : memorySourceClose,
-                            missing == 2 ? nullptr : memorySourceRead,
-                            missing == 3 ? nullptr : memorySourceSeek,
+        installModuleSource(missing == 0 ? nullptr : memorySourceOpen, missing == 1 ? nullptr : memorySourceClose,
+                            missing == 2 ? nullptr : memorySourceRead, missing == 3 ? nullptr : memorySourceSeek,
                             missing == 4 ? nullptr : memorySourceTell);
         EXPECT_FALSE(moduleSourceInstalled());
         EXPECT_EQ(openModuleStream(), nullptr);
@@ -128,11 +126,12 @@ TEST(ModuleSource, NullStreamIsHarmless) {
     closeModuleStream(nullptr);
 }
 
-void* refusingOpen(const char*) { return nullptr; }
+void* refusingOpen(const char*) {
+    return nullptr;
+}
 
 TEST(ModuleSource, SourceThatCannotOpenGivesNoStream) {
-    installModuleSource(refusingOpen, memorySourceClose, memorySourceRead, memorySourceSeek,
-                        memorySourceTell);
+    installModuleSource(refusingOpen, memorySourceClose, memorySourceRead, memorySourceSeek, memorySourceTell);
     EXPECT_TRUE(moduleSourceInstalled());
     EXPECT_EQ(openModuleStream(), nullptr);
 }
@@ -164,4 +163,4 @@ TEST_F(FileSourceTest, UnreadablePathInstallsNothing) {
     EXPECT_FALSE(installFileSource(nullptr));
 }
 
-} // namespace
+}  // namespace

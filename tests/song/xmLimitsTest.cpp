@@ -22,9 +22,9 @@ XmModule wideModule() {
     module.channelCount = 40;
     module.patterns[0].rowCount = 2;
     module.patterns[0].cells.resize(2 * 40);
-    module.patterns[0].cells[31] = {50, 1, 0, 0, 0};       // row 0, channel 31: kept
-    module.patterns[0].cells[39] = {51, 1, 0, 0, 0};       // row 0, channel 39: dropped
-    module.patterns[0].cells[40 + 0] = {52, 1, 0, 0, 0};   // row 1, channel 0
+    module.patterns[0].cells[31] = {50, 1, 0, 0, 0};      // row 0, channel 31: kept
+    module.patterns[0].cells[39] = {51, 1, 0, 0, 0};      // row 0, channel 39: dropped
+    module.patterns[0].cells[40 + 0] = {52, 1, 0, 0, 0};  // row 1, channel 0
     return module;
 }
 
@@ -97,16 +97,13 @@ const std::vector<LimitCase>& limitCases() {
              EXPECT_EQ(s.patterns[0].cells[0].note, 0);
              EXPECT_EQ(s.instruments[0].sampleCount, 1);
          }},
-        {"default tempo 0 becomes 125", smallModule,
-         [](Bytes& b, const XmModule&) { patch16(b, BPM_AT, 0); },
+        {"default tempo 0 becomes 125", smallModule, [](Bytes& b, const XmModule&) { patch16(b, BPM_AT, 0); },
          [](const Song& s) { EXPECT_EQ(s.defaultBpm, 125); }},
         {"negative instrument count means no instruments", smallModule,
          [](Bytes& b, const XmModule&) { patch16(b, INSTRUMENTS_AT, 0x8000); },
          [](const Song& s) { EXPECT_EQ(s.instrumentCount, 0); }},
         {"more than 12 envelope points are cut to 12", envelopeModule,
-         [](Bytes& b, const XmModule& m) {
-             b[instrumentsOffset(m) + VOLUME_POINT_COUNT_AT] = 200;
-         },
+         [](Bytes& b, const XmModule& m) { b[instrumentsOffset(m) + VOLUME_POINT_COUNT_AT] = 200; },
          [](const Song& s) { EXPECT_EQ(s.instruments[0].volumePointCount, 12); }},
         {"sustain and loop points past the count move to the last point", envelopeModule,
          [](Bytes& b, const XmModule& m) {
@@ -133,9 +130,7 @@ const std::vector<LimitCase>& limitCases() {
              EXPECT_EQ(sample.data[8], sample.data[2]);
          }},
         {"a loop starting past the sample is no loop", smallModule,
-         [](Bytes& b, const XmModule& m) {
-             patch32(b, sampleHeaderOffset(m, 0) + SAMPLE_LOOP_START_AT, 8);
-         },
+         [](Bytes& b, const XmModule& m) { patch32(b, sampleHeaderOffset(m, 0) + SAMPLE_LOOP_START_AT, 8); },
          [](const Song& s) {
              const Sample& sample = *s.instruments[0].samples[0];
              EXPECT_EQ(sample.loopMode, LOOP_NONE);
@@ -213,7 +208,7 @@ TEST(XmLimits, EveryTruncationLoadsSafelyOrIsRefused) {
     const Bytes full = writeXm(featureModule());
     ASSERT_NE(loadModule(full), nullptr);
     for (size_t size = 0; size < full.size(); ++size) {
-        const Bytes prefix(full.begin(), full.begin() + size);
+        const Bytes prefix(full.data(), full.data() + size);
         SongPointer song = loadModule(prefix);
         EXPECT_EQ(song == nullptr, size < 17) << size << " bytes";
         if (song) {
@@ -268,4 +263,4 @@ TEST(XmLimits, AnyFailedAllocationFailsTheLoadCleanly) {
     EXPECT_TRUE(loaded);
 }
 
-} // namespace
+}  // namespace

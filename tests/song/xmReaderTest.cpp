@@ -2,7 +2,8 @@
 // patterns, instruments, sample conversion and the loop-continuation frame.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
+#include "song/songRelease.h"
 #include "tests/song/moduleFixture.h"
 #include "tests/support/songInvariants.h"
 
@@ -50,18 +51,18 @@ TEST(XmReader, DecodesPackedCells) {
     module.channelCount = 3;
     module.patterns[0].rowCount = 2;
     module.patterns[0].cells = {
-        {},                         // the mask byte 128 alone
-        {0, 2, 0x10, 3, 7},         // plain 5-byte cell with note 0
-        {97, 129, 0, 0, 0},         // key-off; instrument past 128
-        {96, 128, 0x40, 0xF, 6},    // highest note and instrument stay
-        {98, 0, 0, 0, 0},           // other note values are kept as read
-        {0, 0, 0, 0x0C, 0},         // a lone effect
+        {},                       // the mask byte 128 alone
+        {0, 2, 0x10, 3, 7},       // plain 5-byte cell with note 0
+        {97, 129, 0, 0, 0},       // key-off; instrument past 128
+        {96, 128, 0x40, 0xF, 6},  // highest note and instrument stay
+        {98, 0, 0, 0, 0},         // other note values are kept as read
+        {0, 0, 0, 0x0C, 0},       // a lone effect
     };
     SongPointer song = loadModule(writeXm(module));
     ASSERT_NE(song, nullptr);
     const NoteCell* cells = song->patterns[0].cells;
-    const NoteCell expected[6] = {{0, 0, 0, 0, 0},     {0, 2, 0x10, 3, 7}, {255, 0, 0, 0, 0},
-                                  {96, 128, 0x40, 0xF, 6}, {98, 0, 0, 0, 0}, {0, 0, 0, 0x0C, 0}};
+    const NoteCell expected[6] = {{0, 0, 0, 0, 0},         {0, 2, 0x10, 3, 7}, {255, 0, 0, 0, 0},
+                                  {96, 128, 0x40, 0xF, 6}, {98, 0, 0, 0, 0},   {0, 0, 0, 0x0C, 0}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cells[i].note, expected[i].note);
@@ -84,14 +85,13 @@ TEST(XmReader, AddsMissingPatternsAndKeepsUnplayedOnes) {
     EXPECT_EQ(songInvariantFault(song.get()), "");
     EXPECT_EQ(song->usedPatternCount, 6);
     EXPECT_EQ(song->patternCount, 6);
-    EXPECT_EQ(song->patterns[1].rowCount, 7);  // packed size 0: rows from its header
-    EXPECT_EQ(song->patterns[2].rowCount, 64); // stored, never played, kept
+    EXPECT_EQ(song->patterns[1].rowCount, 7);   // packed size 0: rows from its header
+    EXPECT_EQ(song->patterns[2].rowCount, 64);  // stored, never played, kept
     for (int p = 3; p < 6; ++p) {
         ASSERT_EQ(song->patterns[p].rowCount, 64) << p;
         for (int c = 0; c < 64 * 2; ++c) ASSERT_EQ(song->patterns[p].cells[c].note, 0) << p;
     }
-    EXPECT_EQ(song->instruments[0].samples[0]->length, 8u)
-        << "an empty pattern consumes only its 9-byte header";
+    EXPECT_EQ(song->instruments[0].samples[0]->length, 8u) << "an empty pattern consumes only its 9-byte header";
 }
 
 TEST(XmReader, ReadsInstrumentSettings) {
@@ -158,7 +158,7 @@ TEST(XmReader, InstrumentWithoutSamplesEndsAtItsHeaderSize) {
     std::vector<uint8_t> bytes = writeXm(module);
     const size_t bare = instrumentsOffset(module);
     patch32(bytes, bare, 29 + 11);  // a longer header, with garbage after the count
-    bytes.insert(bytes.begin() + bare + 29, 11, 0xA5);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(bare + 29), 11, 0xA5);
     SongPointer song = loadModule(bytes);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->instruments[0].sampleCount, 0);
@@ -196,30 +196,68 @@ struct LoopCase {
     const char* what;
     bool sixteenBit;
     std::vector<int16_t> frames;
-    XmLoop type;            // as written; 3 sets both loop bits
-    uint32_t loopStart;     // frames, as written
+    XmLoop type;         // as written; 3 sets both loop bits
+    uint32_t loopStart;  // frames, as written
     uint32_t loopLength;
-    uint8_t mode;           // as read
+    uint8_t mode;  // as read
     uint32_t readStart;
     uint32_t readLength;
-    int16_t continuation;   // frame readStart + readLength after decoding
+    int16_t continuation;  // frame readStart + readLength after decoding
 };
 
 const LoopCase LOOP_CASES[] = {
-    {"forward loop ending at the last frame copies the loop's first frame", false,
-     {1, 2, 3, 4}, XmLoop::forward, 1, 3, LOOP_FORWARD, 1, 3, 2 * 256},
-    {"forward loop inside the sample replaces the frame after it", false,
-     {1, 2, 3, 4, 5}, XmLoop::forward, 0, 2, LOOP_FORWARD, 0, 2, 1 * 256},
-    {"ping-pong loop copies the loop's last frame", false,
-     {1, 2, 3, 4}, XmLoop::pingPong, 0, 4, LOOP_PINGPONG, 0, 4, 4 * 256},
-    {"both loop bits make a ping-pong loop", false,
-     {1, 2, 3, 4}, static_cast<XmLoop>(3), 1, 2, LOOP_PINGPONG, 1, 2, 3 * 256},
-    {"a loop bit with loop length 0 is no loop", false,
-     {1, 2, 3, 4}, XmLoop::forward, 2, 0, LOOP_NONE, 0, 4, 0},
-    {"16-bit loop of 8 bytes from byte 2 for 4 bytes", true,
-     {100, -200, 300, 400}, XmLoop::forward, 1, 2, LOOP_FORWARD, 1, 2, -200},
-    {"no loop leaves the first spare frame zero", true,
-     {100, 200}, XmLoop::none, 0, 0, LOOP_NONE, 0, 2, 0},
+    {"forward loop ending at the last frame copies the loop's first frame",
+     false,
+     {1, 2, 3, 4},
+     XmLoop::forward,
+     1,
+     3,
+     LOOP_FORWARD,
+     1,
+     3,
+     2 * 256},
+    {"forward loop inside the sample replaces the frame after it",
+     false,
+     {1, 2, 3, 4, 5},
+     XmLoop::forward,
+     0,
+     2,
+     LOOP_FORWARD,
+     0,
+     2,
+     1 * 256},
+    {"ping-pong loop copies the loop's last frame",
+     false,
+     {1, 2, 3, 4},
+     XmLoop::pingPong,
+     0,
+     4,
+     LOOP_PINGPONG,
+     0,
+     4,
+     4 * 256},
+    {"both loop bits make a ping-pong loop",
+     false,
+     {1, 2, 3, 4},
+     static_cast<XmLoop>(3),
+     1,
+     2,
+     LOOP_PINGPONG,
+     1,
+     2,
+     3 * 256},
+    {"a loop bit with loop length 0 is no loop", false, {1, 2, 3, 4}, XmLoop::forward, 2, 0, LOOP_NONE, 0, 4, 0},
+    {"16-bit loop of 8 bytes from byte 2 for 4 bytes",
+     true,
+     {100, -200, 300, 400},
+     XmLoop::forward,
+     1,
+     2,
+     LOOP_FORWARD,
+     1,
+     2,
+     -200},
+    {"no loop leaves the first spare frame zero", true, {100, 200}, XmLoop::none, 0, 0, LOOP_NONE, 0, 2, 0},
 };
 
 TEST(XmReader, SetsLoopsAndTheContinuationFrame) {
@@ -283,6 +321,8 @@ TEST(XmReader, OddSixteenBitLengthLeavesItsLastByteForTheNextSample) {
     EXPECT_EQ(instrument.samples[1]->data[1], static_cast<int16_t>((0x02 + 0x02) * 256));
 }
 
-TEST(XmReader, FreeSongRefusesNull) { EXPECT_FALSE(freeSong(nullptr)); }
+TEST(XmReader, FreeSongRefusesNull) {
+    EXPECT_FALSE(freeSong(nullptr));
+}
 
-} // namespace
+}  // namespace

@@ -32,8 +32,8 @@ std::vector<std::filesystem::path> corpusModulesOrPlaceholder();
 
 // At the top of a test body or SetUp(): skips the test when the corpus is
 // absent, fails it when the corpus is broken.
-#define ZYM_REQUIRE_CORPUS(corpus)                                                     \
-    do {                                                                               \
-        if ((corpus).state == CorpusState::Absent) GTEST_SKIP() << (corpus).problem;   \
-        if ((corpus).state == CorpusState::Broken) FAIL() << (corpus).problem;         \
+#define ZYM_REQUIRE_CORPUS(corpus)                                                   \
+    do {                                                                             \
+        if ((corpus).state == CorpusState::Absent) GTEST_SKIP() << (corpus).problem; \
+        if ((corpus).state == CorpusState::Broken) FAIL() << (corpus).problem;       \
     } while (false)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "song/song.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 // The regular files of directory, sorted, without notes (.md); empty when the

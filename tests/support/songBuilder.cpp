@@ -1,6 +1,6 @@
 #include "tests/support/songBuilder.h"
 
-#include "engine/engine.h"
+#include "engine/tickDriver.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,85 +69,95 @@ void* allocate(size_t count, size_t size) {
 }
 
 // Fills one pattern's cells from its rows of text.
-void buildPattern(Pattern* pattern, const PatternSpec& spec, int channelCount) {
-    int32_t rows = spec.rowCount >= 0 ? spec.rowCount : int32_t(spec.rows.size());
+void buildPattern(Pattern* pattern, const PatternRecipe& recipe, int channelCount) {
+    int32_t rows = recipe.rowCount >= 0 ? recipe.rowCount : int32_t(recipe.rows.size());
     pattern->rowCount = rows;
-    if (spec.noCells) return;
+    if (recipe.noCells) return;
     int channels = channelCount > 0 ? channelCount : 0;
-    pattern->cells = static_cast<NoteCell*>(allocate(size_t(rows) * channels, sizeof(NoteCell)));
-    for (size_t r = 0; r < spec.rows.size() && int32_t(r) < rows; ++r) {
-        std::vector<std::string> texts = splitRow(spec.rows[r]);
+    pattern->cells = static_cast<NoteCell*>(allocate(size_t(rows) * size_t(channels), sizeof(NoteCell)));
+    for (size_t r = 0; r < recipe.rows.size() && int32_t(r) < rows; ++r) {
+        std::vector<std::string> texts = splitRow(recipe.rows[r]);
         if (int(texts.size()) > channels)
-            throw std::invalid_argument("more cells than channels in row \"" + spec.rows[r] + "\"");
-        for (size_t c = 0; c < texts.size(); ++c) pattern->cells[r * channels + c] = parseCell(texts[c]);
+            throw std::invalid_argument("more cells than channels in row \"" + recipe.rows[r] + "\"");
+        for (size_t c = 0; c < texts.size(); ++c) pattern->cells[r * size_t(channels) + c] = parseCell(texts[c]);
     }
 }
 
 // Allocates one sample with its data and continuation frame.
-Sample* buildSample(const SampleSpec& spec) {
+Sample* buildSample(const SampleRecipe& recipe) {
     Sample* sample = static_cast<Sample*>(allocate(1, sizeof(Sample)));
-    uint32_t length = uint32_t(spec.frames.size());
+    uint32_t length = uint32_t(recipe.frames.size());
     sample->length = length;
-    sample->volume = spec.volume;
-    sample->fineTune = spec.fineTune;
-    sample->panning = spec.panning;
-    sample->relativeNote = spec.relativeNote;
-    sample->loopMode = spec.loopMode;
-    sample->loopStart = spec.loopMode == LOOP_NONE ? 0 : spec.loopStart;
-    sample->loopLength = spec.loopMode == LOOP_NONE ? length : spec.loopLength;
+    sample->volume = recipe.volume;
+    sample->fineTune = recipe.fineTune;
+    sample->panning = recipe.panning;
+    sample->relativeNote = recipe.relativeNote;
+    sample->loopMode = recipe.loopMode;
+    sample->loopStart = recipe.loopMode == LOOP_NONE ? 0 : recipe.loopStart;
+    sample->loopLength = recipe.loopMode == LOOP_NONE ? length : recipe.loopLength;
     if (length == 0) return sample;
     sample->bitsPerSample = 16;
     sample->data = static_cast<int16_t*>(allocate(length + 8, sizeof(int16_t)));
-    std::memcpy(sample->data, spec.frames.data(), length * sizeof(int16_t));
+    std::memcpy(sample->data, recipe.frames.data(), length * sizeof(int16_t));
     uint32_t loopEnd = sample->loopStart + sample->loopLength;
     if (loopEnd <= length && sample->loopLength > 0) {
-        if (spec.loopMode == LOOP_FORWARD) sample->data[loopEnd] = sample->data[sample->loopStart];
-        if (spec.loopMode == LOOP_PINGPONG) sample->data[loopEnd] = sample->data[loopEnd - 1];
+        if (recipe.loopMode == LOOP_FORWARD) sample->data[loopEnd] = sample->data[sample->loopStart];
+        if (recipe.loopMode == LOOP_PINGPONG) sample->data[loopEnd] = sample->data[loopEnd - 1];
     }
     return sample;
 }
 
 // Copies one envelope's points and settings.
-void buildEnvelope(const EnvelopeSpec& spec, EnvelopePoint* points, uint8_t* count, uint8_t* flags,
+void buildEnvelope(const EnvelopeRecipe& recipe, EnvelopePoint* points, uint8_t* count, uint8_t* flags,
                    uint8_t* sustain, uint8_t* loopStart, uint8_t* loopEnd) {
-    for (size_t i = 0; i < spec.points.size() && i < size_t(ENVELOPE_CAPACITY); ++i)
-        points[i] = {spec.points[i].first, spec.points[i].second};
-    *count = uint8_t(spec.pointCount >= 0 ? spec.pointCount : int(spec.points.size()));
-    *flags = spec.flags;
-    *sustain = spec.sustainPoint;
-    *loopStart = spec.loopStart;
-    *loopEnd = spec.loopEnd;
+    for (size_t i = 0; i < recipe.points.size() && i < size_t(ENVELOPE_CAPACITY); ++i)
+        points[i] = {recipe.points[i].first, recipe.points[i].second};
+    *count = uint8_t(recipe.pointCount >= 0 ? recipe.pointCount : int(recipe.points.size()));
+    *flags = recipe.flags;
+    *sustain = recipe.sustainPoint;
+    *loopStart = recipe.loopStart;
+    *loopEnd = recipe.loopEnd;
 }
 
 // Fills one instrument: samples, map, envelopes, auto-vibrato, fade-out.
-void buildInstrument(Instrument* instrument, const InstrumentSpec& spec) {
-    if (spec.samples.size() > size_t(SAMPLES_PER_INSTRUMENT))
+void buildInstrument(Instrument* instrument, const InstrumentRecipe& recipe) {
+    if (recipe.samples.size() > size_t(SAMPLES_PER_INSTRUMENT))
         throw std::invalid_argument("more than 16 samples in an instrument");
-    instrument->sampleCount = int32_t(spec.samples.size());
+    instrument->sampleCount = int32_t(recipe.samples.size());
     for (int slot = 0; slot < SAMPLES_PER_INSTRUMENT; ++slot)
-        instrument->samples[slot] = slot < instrument->sampleCount ? buildSample(spec.samples[slot]) : &emptySample;
-    for (size_t k = 0; k < spec.sampleMap.size() && k < size_t(SAMPLE_MAP_SIZE); ++k)
-        instrument->sampleMap[k] = spec.sampleMap[k];
-    const EnvelopeSpec& vol = spec.volumeEnvelope;
-    const EnvelopeSpec& pan = spec.panningEnvelope;
+        instrument->samples[slot] = slot < instrument->sampleCount ? buildSample(recipe.samples[size_t(slot)])
+                                                                   : &emptySample;
+    for (size_t k = 0; k < recipe.sampleMap.size() && k < size_t(SAMPLE_MAP_SIZE); ++k)
+        instrument->sampleMap[k] = recipe.sampleMap[k];
+    const EnvelopeRecipe& vol = recipe.volumeEnvelope;
+    const EnvelopeRecipe& pan = recipe.panningEnvelope;
     buildEnvelope(vol, instrument->volumeEnvelope, &instrument->volumePointCount, &instrument->volumeEnvelopeFlags,
                   &instrument->volumeSustainPoint, &instrument->volumeLoopStart, &instrument->volumeLoopEnd);
     buildEnvelope(pan, instrument->panningEnvelope, &instrument->panningPointCount,
                   &instrument->panningEnvelopeFlags, &instrument->panningSustainPoint,
                   &instrument->panningLoopStart, &instrument->panningLoopEnd);
-    instrument->vibratoType = spec.vibratoType;
-    instrument->vibratoSweep = spec.vibratoSweep;
-    instrument->vibratoDepth = spec.vibratoDepth;
-    instrument->vibratoRate = spec.vibratoRate;
-    instrument->fadeOut = spec.fadeOut;
+    instrument->vibratoType = recipe.vibratoType;
+    instrument->vibratoSweep = recipe.vibratoSweep;
+    instrument->vibratoDepth = recipe.vibratoDepth;
+    instrument->vibratoRate = recipe.vibratoRate;
+    instrument->fadeOut = recipe.fadeOut;
 }
 
 // One state row from the song and channel table.
 TickState captureState(const Song* song, int32_t tickPlayed) {
-    TickState state{tickPlayed,           song->currentRow,   song->currentOrder, song->speed,
-                    song->bpm,            song->samplesPerTick, song->patternDelay, song->globalVolume,
-                    song->nextRow,        song->nextOrder,    {}};
-    int count = song->channelCount < 0 ? 0 : (song->channelCount > CHANNEL_COUNT ? CHANNEL_COUNT : song->channelCount);
+    TickState state{tickPlayed,
+                    song->currentRow,
+                    song->currentOrder,
+                    song->speed,
+                    song->bpm,
+                    song->samplesPerTick,
+                    song->patternDelay,
+                    song->globalVolume,
+                    song->nextRow,
+                    song->nextOrder,
+                    {}};
+    int count = song->channelCount < 0 ? 0
+                                       : (song->channelCount > CHANNEL_COUNT ? CHANNEL_COUNT : song->channelCount);
     state.channels.assign(channels, channels + count);
     return state;
 }
@@ -177,26 +187,28 @@ NoteCell parseCell(const std::string& text) {
     return cell;
 }
 
-Song* buildSong(const SongSpec& spec) {
-    if (spec.orders.size() > size_t(ORDER_TABLE_SIZE)) throw std::invalid_argument("more than 256 orders");
+Song* buildSong(const SongRecipe& recipe) {
+    if (recipe.orders.size() > size_t(ORDER_TABLE_SIZE)) throw std::invalid_argument("more than 256 orders");
     SongPointer song(static_cast<Song*>(allocate(1, sizeof(Song))));
-    song->channelCount = spec.channelCount;
-    song->defaultSpeed = spec.speed;
-    song->defaultBpm = spec.bpm;
-    song->flags = spec.flags;
-    song->songLength = int16_t(spec.orders.size());
-    song->restartPosition = spec.restartPosition;
-    song->initialGlobalVolume = spec.initialGlobalVolume;
-    std::copy(spec.orders.begin(), spec.orders.end(), song->orderTable);
-    for (uint8_t order : spec.orders) song->usedPatternCount = std::max<int32_t>(song->usedPatternCount, order + 1);
-    song->patternCount = int32_t(spec.patterns.size());
-    song->patterns = static_cast<Pattern*>(allocate(spec.patterns.size(), sizeof(Pattern)));
-    for (size_t p = 0; p < spec.patterns.size(); ++p) buildPattern(&song->patterns[p], spec.patterns[p], spec.channelCount);
-    song->instrumentCount = int16_t(spec.instruments.size());
-    song->instruments = static_cast<Instrument*>(allocate(spec.instruments.size(), sizeof(Instrument)));
-    for (size_t i = 0; i < spec.instruments.size(); ++i) {
+    song->channelCount = recipe.channelCount;
+    song->defaultSpeed = recipe.speed;
+    song->defaultBpm = recipe.bpm;
+    song->flags = recipe.flags;
+    song->songLength = int16_t(recipe.orders.size());
+    song->restartPosition = recipe.restartPosition;
+    song->initialGlobalVolume = recipe.initialGlobalVolume;
+    std::copy(recipe.orders.begin(), recipe.orders.end(), song->orderTable);
+    for (uint8_t order : recipe.orders)
+        song->usedPatternCount = std::max<int32_t>(song->usedPatternCount, order + 1);
+    song->patternCount = int32_t(recipe.patterns.size());
+    song->patterns = static_cast<Pattern*>(allocate(recipe.patterns.size(), sizeof(Pattern)));
+    for (size_t p = 0; p < recipe.patterns.size(); ++p)
+        buildPattern(&song->patterns[p], recipe.patterns[p], recipe.channelCount);
+    song->instrumentCount = int16_t(recipe.instruments.size());
+    song->instruments = static_cast<Instrument*>(allocate(recipe.instruments.size(), sizeof(Instrument)));
+    for (size_t i = 0; i < recipe.instruments.size(); ++i) {
         for (Sample*& slot : song->instruments[i].samples) slot = &emptySample;
-        buildInstrument(&song->instruments[i], spec.instruments[i]);
+        buildInstrument(&song->instruments[i], recipe.instruments[i]);
     }
     song->tickFunction = playTick;
     return song.release();
@@ -219,7 +231,9 @@ void releaseSong(Song* song) {
     std::free(song);
 }
 
-SongPointer makeSong(const SongSpec& spec) { return SongPointer(buildSong(spec)); }
+SongPointer makeSong(const SongRecipe& recipe) {
+    return SongPointer(buildSong(recipe));
+}
 
 std::vector<TickState> runTicks(Song* song, int tickCount) {
     startPlayback(song);

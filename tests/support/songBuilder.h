@@ -28,7 +28,7 @@
 
 namespace testsong {
 
-struct SampleSpec {
+struct SampleRecipe {
     std::vector<int16_t> frames;   // the sound; its size is the sample length
     uint8_t loopMode = LOOP_NONE;  // LOOP_NONE: loopStart 0, loopLength = length
     uint32_t loopStart = 0;
@@ -39,7 +39,7 @@ struct SampleSpec {
     int8_t relativeNote = 0;
 };
 
-struct EnvelopeSpec {
+struct EnvelopeRecipe {
     std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value)
     uint8_t flags = 0;                                  // ENVELOPE_* bits
     uint8_t sustainPoint = 0;
@@ -48,11 +48,11 @@ struct EnvelopeSpec {
     int pointCount = -1;  // -1: points.size(); otherwise stored as given (bad counts)
 };
 
-struct InstrumentSpec {
-    std::vector<SampleSpec> samples;  // slots from 0; the rest are emptySample
-    std::vector<uint8_t> sampleMap;   // entries for note index 0..; the rest 0
-    EnvelopeSpec volumeEnvelope;
-    EnvelopeSpec panningEnvelope;
+struct InstrumentRecipe {
+    std::vector<SampleRecipe> samples;  // slots from 0; the rest are emptySample
+    std::vector<uint8_t> sampleMap;     // entries for note index 0..; the rest 0
+    EnvelopeRecipe volumeEnvelope;
+    EnvelopeRecipe panningEnvelope;
     uint8_t vibratoType = 0;
     uint8_t vibratoSweep = 0;
     uint8_t vibratoDepth = 0;
@@ -60,21 +60,21 @@ struct InstrumentSpec {
     uint16_t fadeOut = 0;  // as stored in Instrument (twice the module's value)
 };
 
-struct PatternSpec {
+struct PatternRecipe {
     std::vector<std::string> rows;  // cell text, one string per row
     int32_t rowCount = -1;          // -1: rows.size(); more rows are left empty
     bool noCells = false;           // leave cells null (a pattern without cells)
 };
 
-struct SongSpec {
+struct SongRecipe {
     int16_t channelCount = 1;
     int16_t speed = 6;
     int16_t bpm = 125;
     uint16_t flags = FLAG_LINEAR_FREQUENCIES;
     std::vector<uint8_t> orders = {0};  // songLength = orders.size()
     int16_t restartPosition = 0;
-    std::vector<PatternSpec> patterns;  // patternCount = patterns.size()
-    std::vector<InstrumentSpec> instruments;
+    std::vector<PatternRecipe> patterns;  // patternCount = patterns.size()
+    std::vector<InstrumentRecipe> instruments;
     uint8_t initialGlobalVolume = 64;
 };
 
@@ -82,7 +82,7 @@ struct SongSpec {
 NoteCell parseCell(const std::string& text);
 
 // Allocates and fills a Song; tickFunction is playTick. Throws on bad cell text.
-Song* buildSong(const SongSpec& spec);
+Song* buildSong(const SongRecipe& recipe);
 
 // Releases everything buildSong allocated (without touching the output stream).
 void releaseSong(Song* song);
@@ -93,13 +93,13 @@ struct SongReleaser {
 using SongPointer = std::unique_ptr<Song, SongReleaser>;
 
 // buildSong wrapped in its owner.
-SongPointer makeSong(const SongSpec& spec);
+SongPointer makeSong(const SongRecipe& recipe);
 
 // The song and channel state after one playTick call.
 struct TickState {
-    int32_t tick;          // currentTick when the tick was played
-    int32_t row;           // currentRow after the call (the row played)
-    int32_t order;         // currentOrder after the call
+    int32_t tick;   // currentTick when the tick was played
+    int32_t row;    // currentRow after the call (the row played)
+    int32_t order;  // currentOrder after the call
     int32_t speed;
     int32_t bpm;
     int32_t samplesPerTick;

@@ -17,8 +17,7 @@ std::string envelopeFault(uint8_t count, uint8_t sustain, uint8_t loopStart, uin
 
 // The first fault of one owned sample, or empty.
 std::string sampleFault(const Sample& sample) {
-    if (sample.loopMode != LOOP_NONE && sample.loopMode != LOOP_FORWARD &&
-        sample.loopMode != LOOP_PINGPONG) {
+    if (sample.loopMode != LOOP_NONE && sample.loopMode != LOOP_FORWARD && sample.loopMode != LOOP_PINGPONG) {
         return "a loop mode other than 1, 2 or 4";
     }
     if (sample.length == 0) return sample.data == nullptr ? "" : "data on an empty sample";
@@ -81,7 +80,7 @@ std::string headerFault(const Song& song) {
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::string songInvariantFault(const Song* song) {
     if (song == nullptr) return "no song";

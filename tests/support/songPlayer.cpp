@@ -6,10 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/mixRate.h"
-#include "audio/mixer.h"
-#include "audio/offlineRender.h"
-#include "audio/outputState.h"
+#include "mixer/mixer.h"
+#include "output/offlineRender.h"
+#include "output/outputState.h"
 #include "engine/channel.h"
 #include "song/song.h"
 
@@ -32,7 +31,7 @@ std::string playSongTicks(Song* song, int32_t ticks) {
         mixVoices(span.data(), frames);
         const int64_t bad = firstNonFinite(span.data(), 2 * static_cast<int64_t>(frames));
         if (bad >= 0) {
-            return "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +
+            return "value " + std::to_string(span[static_cast<size_t>(bad)]) + " at float " + std::to_string(bad) +
                    " of tick " + std::to_string(tick);
         }
     }
@@ -49,9 +48,9 @@ std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
         const float* span = mixArea;
         const int64_t bad = firstNonFinite(span, floats);
         if (bad >= 0) {
-            fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) +
-                    " of block " + std::to_string(b) + " (order " + std::to_string(song->currentOrder) +
-                    ", row " + std::to_string(song->currentRow) + ")";
+            fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) + " of block " +
+                    std::to_string(b) + " (order " + std::to_string(song->currentOrder) + ", row " +
+                    std::to_string(song->currentRow) + ")";
         }
         for (int64_t i = 0; audible != nullptr && !*audible && i < floats; ++i) *audible = span[i] != 0.0f;
     }

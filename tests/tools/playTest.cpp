@@ -21,7 +21,8 @@ const std::string XMPLAY = ZYM_XMPLAY;
 // SDL opens the session bus when a display is set, and with no bus running
 // the bus library loses a buffer: a sanitizer build of the player would
 // report it as a leak of its own. The player inherits this setting.
-const bool leakSuppressionsSet = setenv("LSAN_OPTIONS", "suppressions=" ZYM_LSAN_SUPPRESSIONS ":print_suppressions=0", 0) == 0;
+const bool leakSuppressionsSet = setenv("LSAN_OPTIONS",
+                                        "suppressions=" ZYM_LSAN_SUPPRESSIONS ":print_suppressions=0", 0) == 0;
 
 // The time heard ("m:ss.t") on the live line that begins at offset at, in
 // seconds; -1 when there is none.
@@ -91,7 +92,8 @@ TEST_F(Play, PlaysSeveralModulesOneAfterAnother) {
     writeFile(broken, {'n', 'o'});
     ToolRun run = runTool(XMPLAY, {shortSong, broken, shortSong}, "/dev/null", 10);
     EXPECT_EQ(run.exitStatus, 1);  // one of them could not be played
-    EXPECT_EQ(run.err, "xmplay: " + broken + ": not an XM module (it does not begin with \"Extended Module: \")\n");
+    EXPECT_EQ(run.err,
+              "xmplay: " + broken + ": not an XM module (it does not begin with \"Extended Module: \")\n");
     std::string shown = "tool test\n2 channels, 1 patterns, 1 instruments\n";
     EXPECT_NE(run.out.find("[1/3] " + shortSong + "\n" + shown + "[3/3] " + shortSong + "\n" + shown),
               std::string::npos)
@@ -129,7 +131,7 @@ TEST_F(Play, PlaysAtTheSampleRateAskedFor) {
     EXPECT_EQ(played.exitStatus, 0) << played.err;
     std::vector<uint8_t> device = readFile(heard);
     std::string frames = rendered.out.substr(44);  // after the WAV header
-    ASSERT_EQ(frames.size(), 16u * 2 * 441 * 4);     // 16 rows of 2 ticks of 441 frames
+    ASSERT_EQ(frames.size(), 16u * 2 * 441 * 4);   // 16 rows of 2 ticks of 441 frames
     frames.resize(frames.size() - 1024 * 4);
     std::vector<uint8_t> expected(frames.begin(), frames.end());
     EXPECT_NE(std::search(device.begin(), device.end(), expected.begin(), expected.end()), device.end());
@@ -147,7 +149,7 @@ TEST_F(Play, QuitKeysEndPlaybackAndRestoreTheTerminal) {
         ToolRun done = finishOnTerminal(&run);
         EXPECT_EQ(done.exitStatus, 0);
         EXPECT_NE(done.out.find("order   0/1    row"), std::string::npos) << done.out;  // the live line
-        EXPECT_NE(done.out.find(" / 0:10.2 "), std::string::npos) << done.out;      // the song's length
+        EXPECT_NE(done.out.find(" / 0:10.2 "), std::string::npos) << done.out;          // the song's length
     }
 }
 

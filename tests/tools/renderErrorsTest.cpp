@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
@@ -22,7 +23,7 @@ struct ErrorCase {
     const char* name;
     std::vector<std::string> args;  // "@x" is replaced by the scratch file x
     int status;
-    const char* message;            // part of the line on stderr
+    const char* message;  // part of the line on stderr
 };
 
 class RenderErrors : public ::testing::Test {
@@ -73,9 +74,14 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
         {"zero loops", {"@song.xm", "@out.wav", "--loops", "0"}, 2, "--loops: needs a whole number"},
         {"fractional loops", {"@song.xm", "@out.wav", "--loops", "1.5"}, 2, "--loops: needs a whole number"},
         {"negative minutes", {"@song.xm", "@out.wav", "--max-minutes", "-1"}, 2, "--max-minutes: needs a number"},
-        {"rate below 8,000 Hz", {"@song.xm", "@out.wav", "-r", "7999"}, 2, "--samplerate: needs a whole number from 8000"},
+        {"rate below 8,000 Hz",
+         {"@song.xm", "@out.wav", "-r", "7999"},
+         2,
+         "--samplerate: needs a whole number from 8000"},
         {"rate above 192,000 Hz", {"@song.xm", "@out.wav", "--samplerate=192001"}, 2, "to 192000, not '192001'"},
-        {"more than a WAV file holds", {"@song.xm", "@out.wav", "-r", "96000", "--seconds", "20000"}, 2,
+        {"more than a WAV file holds",
+         {"@song.xm", "@out.wav", "-r", "96000", "--seconds", "20000"},
+         2,
          "longer than a WAV file can hold"},
         {"negative fade", {"@song.xm", "@out.wav", "--fade", "-1"}, 2, "--fade: needs a number from 0"},
         {"gain too high", {"@song.xm", "@out.wav", "--gain", "25"}, 2, "--gain: needs a number from -60 to 24"},
@@ -83,7 +89,9 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
         {"channel 33", {"@song.xm", "@out.wav", "--solo", "1,33"}, 2, "--solo: needs channel numbers"},
         {"backward range", {"@song.xm", "@out.wav", "--mute", "3-1"}, 2, "--mute: needs channel numbers"},
         {"empty list item", {"@song.xm", "@out.wav", "--mute", "1,,2"}, 2, "--mute: needs channel numbers"},
-        {"start order past the song", {"@song.xm", "@out.wav", "--start-order", "1"}, 2,
+        {"start order past the song",
+         {"@song.xm", "@out.wav", "--start-order", "1"},
+         2,
          "song.xm: --start-order 1 is past the song's last order position (0)"},
         {"json without info", {"--json", "@song.xm"}, 2, "--json requires --info"},
         {"jobs without a folder", {"-j", "2", "@song.xm", "@out.wav"}, 2, "--jobs requires --output-dir"},
@@ -93,9 +101,14 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
         {"a folder but no input", {"-o", "@"}, 2, "expected at least one INPUT.xm"},
         {"output over the input", {"@song.wav", "@song.wav"}, 2, "OUTPUT is the input file itself"},
         // The output cannot be written.
-        {"output in a missing folder", {"@song.xm", "@nowhere/out.wav"}, 3,
+        {"output in a missing folder",
+         {"@song.xm", "@nowhere/out.wav"},
+         3,
          "nowhere/out.wav: cannot create: no such file or directory"},
-        {"an existing output without -f", {"@song.xm", "@song.wav"}, 3, "song.wav: already exists (-f replaces it)"},
+        {"an existing output without -f",
+         {"@song.xm", "@song.wav"},
+         3,
+         "song.wav: already exists (-f replaces it)"},
         {"a missing output folder", {"-o", "@nowhere", "@song.xm"}, 3, "nowhere: no such file or directory"},
         {"an output folder that is a file", {"-o", "@song.wav", "@song.xm"}, 3, "song.wav: not a directory"},
     };
@@ -145,7 +158,7 @@ TEST_F(RenderErrors, DamagedModulesRenderOrAreRefused) {
     // Header fields at their largest: song length, restart, channels,
     // patterns, instruments, flags, speed, tempo; then a pattern's row count
     // and a sample's length and loop.
-    for (size_t offset : {64, 66, 68, 70, 72, 76, 78, 336 + 5, 336 + 7}) {
+    for (size_t offset : std::initializer_list<size_t>{64, 66, 68, 70, 72, 76, 78, 336 + 5, 336 + 7}) {
         std::vector<uint8_t> bytes = intact;
         bytes[offset] = bytes[offset + 1] = 0xFF;
         damaged.push_back(bytes);
@@ -158,8 +171,8 @@ TEST_F(RenderErrors, DamagedModulesRenderOrAreRefused) {
     for (size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE("damaged module " + std::to_string(i));
         writeFile(scratch.file("damaged.xm"), damaged[i]);
-        ToolRun run =
-            runTool(XMRENDER, {scratch.file("damaged.xm"), scratch.file("out.wav"), "--seconds", "2", "-f"});
+        ToolRun run = runTool(XMRENDER,
+                              {scratch.file("damaged.xm"), scratch.file("out.wav"), "--seconds", "2", "-f"});
         EXPECT_EQ(run.signal, 0);
         EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << run.exitStatus << run.err;
         if (run.exitStatus == 1) {

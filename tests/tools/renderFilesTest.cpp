@@ -22,7 +22,8 @@ std::vector<std::string> filesEndingIn(const std::string& folder, const std::str
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string name = entry.path().filename().string();
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
             found.push_back(entry.path().string());
         }
     }
@@ -116,12 +117,13 @@ TEST_F(RenderFiles, AFailedWriteNamesItsCauseAndLeavesNothing) {
         SCOPED_TRACE(c.output);
         std::string out = std::string(c.output) == "-" ? "-" : scratch.file(c.output);
         if (out != "-") writeFile(out, oldBytes);
-        std::string script = std::string("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$1/long.xm\" \"$2\" --seconds 60 -f") +
+        std::string script = std::string(
+                                 "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$1/long.xm\" \"$2\" --seconds 60 -f") +
                              c.redirect;
         ToolRun run = runTool("/bin/sh", {"-c", script, XMRENDER, scratch.path, out});
         EXPECT_EQ(run.exitStatus, 3);
-        EXPECT_EQ(run.err, "xmrender: " + (out == "-" ? std::string(c.subject) : out) +
-                               ": cannot write: file too large\n");
+        EXPECT_EQ(run.err,
+                  "xmrender: " + (out == "-" ? std::string(c.subject) : out) + ": cannot write: file too large\n");
         if (out != "-") {
             EXPECT_EQ(readFile(out), oldBytes);
         }
@@ -140,10 +142,12 @@ TEST_F(RenderFiles, AFolderGetsOneFilePerModuleAndOneLinePerFile) {
             ToolRun run = runTool(XMRENDER, {"-o", scratch.file("out"), "-j", jobs, "--format", format, "-f", song,
                                              broken, other});
             EXPECT_EQ(run.exitStatus, 1);
-            EXPECT_EQ(run.err, "xmrender: " + broken + ": not an XM module (it does not begin with \"Extended "
-                                                       "Module: \")\n");
+            EXPECT_EQ(run.err, "xmrender: " + broken +
+                                   ": not an XM module (it does not begin with \"Extended "
+                                   "Module: \")\n");
             std::string extension = std::string(".") + format;
-            std::string songOut = scratch.file("out/song" + extension), otherOut = scratch.file("out/other" + extension);
+            std::string songOut = scratch.file("out/song" + extension),
+                        otherOut = scratch.file("out/other" + extension);
             EXPECT_EQ(readFile(songOut), renderAlone(song, extension));
             EXPECT_EQ(readFile(otherOut), renderAlone(other, extension));
             EXPECT_FALSE(fileExists(scratch.file("out/broken" + extension)));

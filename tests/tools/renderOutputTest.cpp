@@ -52,7 +52,8 @@ TEST_F(RenderOutput, WavAndFlacHoldTheSameSixteenBitStereoFrames) {
         EXPECT_EQ(readAudio(scratch.file("rate.flac")).sampleRate, std::stoi(rate));
     }
     int16_t loudest = 0;
-    for (int16_t sample : wav.samples) loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(sample)));
+    for (int16_t sample : wav.samples)
+        loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(sample)));
     EXPECT_GT(loudest, 1000) << "the render should not be silence";
 }
 
@@ -117,7 +118,8 @@ TEST_F(RenderOutput, InfoPrintsTheHeaderFigures) {
     ToolRun both = runTool(XMRENDER, {"--info", song, other});
     ASSERT_EQ(both.exitStatus, 0) << both.err;
     EXPECT_EQ(both.out.substr(0, both.out.find('\n') + 1), "File:             " + song + "\n");
-    EXPECT_NE(both.out.find(std::string(figures) + "\nFile:             " + other + "\nTitle:            tool test\n"),
+    EXPECT_NE(both.out.find(std::string(figures) + "\nFile:             " + other +
+                            "\nTitle:            tool test\n"),
               std::string::npos)
         << both.out;
 }
@@ -134,14 +136,17 @@ TEST_F(RenderOutput, InfoAsJsonGivesOneObjectPerModule) {
     // 150 BPM: 735 frames a tick, 12 rows of 2 ticks (0.4 s) cut at the bound
     // of 0.3 s; the second song's 4 rows end first.
     EXPECT_EQ(run.out,
-              "{\"file\":\"" + song + "\",\"title\":\"Say \\\"hi\\\" \\\\o/\",\"lengthSeconds\":0.300,"
-              "\"lengthCut\":true,\"sampleRate\":44100,\"orders\":3,\"restartPosition\":0,\"channels\":2,"
-              "\"storedPatterns\":2,\"usedPatterns\":2,\"instruments\":1,\"samples\":1,"
-              "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":150}\n"
-              "{\"file\":\"" + other + "\",\"title\":\"tool test\",\"lengthSeconds\":0.160,"
-              "\"lengthCut\":false,\"sampleRate\":44100,\"orders\":1,\"restartPosition\":0,\"channels\":2,"
-              "\"storedPatterns\":1,\"usedPatterns\":1,\"instruments\":1,\"samples\":1,"
-              "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":125}\n");
+              "{\"file\":\"" + song +
+                  "\",\"title\":\"Say \\\"hi\\\" \\\\o/\",\"lengthSeconds\":0.300,"
+                  "\"lengthCut\":true,\"sampleRate\":44100,\"orders\":3,\"restartPosition\":0,\"channels\":2,"
+                  "\"storedPatterns\":2,\"usedPatterns\":2,\"instruments\":1,\"samples\":1,"
+                  "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":150}\n"
+                  "{\"file\":\"" +
+                  other +
+                  "\",\"title\":\"tool test\",\"lengthSeconds\":0.160,"
+                  "\"lengthCut\":false,\"sampleRate\":44100,\"orders\":1,\"restartPosition\":0,\"channels\":2,"
+                  "\"storedPatterns\":1,\"usedPatterns\":1,\"instruments\":1,\"samples\":1,"
+                  "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":125}\n");
 }
 
 TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {

@@ -21,7 +21,7 @@ XmModule threeChannels(uint32_t kept) {
     module.channelCount = 3;
     module.patterns[0].cells.assign(16 * 3, XmCell{});
     const uint8_t notes[3] = {49, 56, 61};
-    for (int channel = 0; channel < 3; ++channel) {
+    for (size_t channel = 0; channel < 3; ++channel) {
         if ((kept & (1u << channel)) == 0) continue;
         module.patterns[0].cells[channel].note = notes[channel];
         module.patterns[0].cells[channel].instrument = 1;

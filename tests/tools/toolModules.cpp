@@ -39,7 +39,8 @@ XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount, uint16
 }
 
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
-    XmCell& cell = module->patterns[pattern].cells[static_cast<size_t>(row) * module->channelCount + 1];
+    XmCell& cell =
+        module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * module->channelCount + 1];
     cell.effect = effect;
     cell.parameter = parameter;
 }
@@ -54,9 +55,9 @@ AudioFile readAudio(const std::string& path) {
     audio.channels = info.channels;
     audio.sampleRate = info.samplerate;
     audio.frames = info.frames;
-    audio.samples.resize(static_cast<size_t>(info.frames) * info.channels);
+    audio.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
     sf_count_t read = sf_readf_short(file, audio.samples.data(), info.frames);
-    audio.samples.resize(static_cast<size_t>(read) * info.channels);
+    audio.samples.resize(static_cast<size_t>(read) * static_cast<size_t>(info.channels));
     sf_close(file);
     return audio;
 }

@@ -23,7 +23,7 @@ void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t p
 // What libsndfile reads from an audio file.
 struct AudioFile {
     bool opened = false;
-    int format = 0;             // SF_FORMAT_* major | subtype
+    int format = 0;  // SF_FORMAT_* major | subtype
     int channels = 0;
     int sampleRate = 0;
     int64_t frames = 0;

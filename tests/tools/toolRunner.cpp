@@ -88,7 +88,9 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool fileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 pid_t startTool(const std::string& program, const std::vector<std::string>& args, const std::string& outPath,
                 const std::string& errPath, const std::string& stdinPath) {
@@ -104,7 +106,9 @@ pid_t startTool(const std::string& program, const std::vector<std::string>& args
     return spawned == 0 ? pid : -1;
 }
 
-ToolRun waitForTool(pid_t pid, int timeoutSeconds) { return waitWhileDraining(pid, timeoutSeconds, -1, nullptr); }
+ToolRun waitForTool(pid_t pid, int timeoutSeconds) {
+    return waitWhileDraining(pid, timeoutSeconds, -1, nullptr);
+}
 
 // Standard output and error go to files in a scratch folder, read afterwards.
 ToolRun runTool(const std::string& program, const std::vector<std::string>& args, const std::string& stdinPath,

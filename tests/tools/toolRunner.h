@@ -10,10 +10,10 @@
 #include <vector>
 
 struct ToolRun {
-    int exitStatus = -1;   // -1 when the tool died of a signal
+    int exitStatus = -1;  // -1 when the tool died of a signal
     int signal = 0;
-    std::string out;       // standard output
-    std::string err;       // standard error
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs program with args; stdin from stdinPath (default /dev/null). Waits for
@@ -45,8 +45,8 @@ bool fileExists(const std::string& path);
 struct TerminalRun {
     pid_t pid = -1;
     int master = -1;
-    int slave = -1;       // kept open by the test to read the terminal's settings
-    std::string screen;   // what the tool wrote, as far as it has been read
+    int slave = -1;      // kept open by the test to read the terminal's settings
+    std::string screen;  // what the tool wrote, as far as it has been read
 };
 
 // Starts program on a new pseudo terminal; pid -1 on failure.

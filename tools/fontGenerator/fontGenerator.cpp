@@ -60,7 +60,7 @@ void writeBlock(std::ostream& out, const GlyphMetrics& metrics, const GlyphCells
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {

@@ -101,7 +101,8 @@ Ink trimmedInk(const FT_Bitmap& bitmap, int bitmapTop) {
 // Renders `code` hinted in one-bit mode at the given pixels per em across
 // and down; false when the font has no such character or rendering fails.
 bool renderInk(FT_Face face, int code, int ppemX, int ppemY, Ink& ink) {
-    if (FT_Get_Char_Index(face, FT_ULong(code)) == 0 || FT_Set_Pixel_Sizes(face, FT_UInt(ppemX), FT_UInt(ppemY)) != 0) {
+    if (FT_Get_Char_Index(face, FT_ULong(code)) == 0 ||
+        FT_Set_Pixel_Sizes(face, FT_UInt(ppemX), FT_UInt(ppemY)) != 0) {
         return false;
     }
     if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0 ||
@@ -115,7 +116,8 @@ bool renderInk(FT_Face face, int code, int ppemX, int ppemY, Ink& ink) {
 // True for the letters of the code set: A-Z, a-z and the accented letters
 // of ISO 8859-1 (not its multiplication and division signs).
 bool isLetter(int code) {
-    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= 192 && code <= 255 && code != 215 && code != 247);
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+           (code >= 192 && code <= 255 && code != 215 && code != 247);
 }
 
 // The widest ink a glyph may have: for a letter, its pen advance less the
@@ -266,7 +268,7 @@ int leftColumnFor(const GlyphMetrics& metrics, const Ink& ink) {
     return std::clamp(spare / 2, 0, MAX_LEFT_MARGIN);
 }
 
-} // namespace
+}  // namespace
 
 bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells) {
     for (auto& row : cells) {

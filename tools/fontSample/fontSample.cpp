@@ -72,7 +72,7 @@ bool writePng(const char* path, const Picture& picture) {
     return std::fclose(file) == 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {

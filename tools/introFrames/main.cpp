@@ -133,7 +133,7 @@ int renderOffscreen(const std::string& outDir, const std::set<long>& frames) {
     return written ? EXIT_DONE : EXIT_BAD_INPUT;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     FrameOptions options;
@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(options.outDir, error);
     if (error) {
-        std::fprintf(stderr, "intro-frames: cannot create %s: %s\n", options.outDir.c_str(), error.message().c_str());
+        std::fprintf(stderr, "intro-frames: cannot create %s: %s\n", options.outDir.c_str(),
+                     error.message().c_str());
         return EXIT_BAD_INPUT;
     }
     creditPauseEnabled = false;

@@ -30,7 +30,7 @@ bool encode(std::FILE* file, int width, int height, const std::vector<std::uint8
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rows) {
     if (width <= 0 || height <= 0 || rows.size() != std::size_t(width) * std::size_t(height) * 3) {

@@ -22,8 +22,8 @@ constexpr int FREE_FRAME_SIZE = 1024;
 
 // The encoder's sample format nearest to 16-bit interleaved.
 AVSampleFormat sampleFormatFor(const AVCodec* encoder) {
-    const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S32,
-                                        AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_FLTP};
+    const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_S16,  AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S32,
+                                        AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_FLT,  AV_SAMPLE_FMT_FLTP};
     if (encoder->sample_fmts == nullptr) {
         return AV_SAMPLE_FMT_S16;
     }
@@ -127,8 +127,8 @@ bool convertIntoQueue(AudioTrack* track, const std::int16_t* frames, int count, 
     const int made = converted == nullptr ? -1
                                           : swr_convert(track->convert, converted->data, room,
                                                         frames != nullptr ? &input : nullptr, count);
-    const bool queued =
-        made >= 0 && av_audio_fifo_write(track->pending, reinterpret_cast<void**>(converted->data), made) == made;
+    const bool queued = made >= 0 && av_audio_fifo_write(track->pending, reinterpret_cast<void**>(converted->data),
+                                                         made) == made;
     av_frame_free(&converted);
     if (!queued) {
         *reason = "cannot convert the sound for the encoder";
@@ -143,7 +143,8 @@ bool padWithSilence(AudioTrack* track, int count, std::string* reason) {
     const bool queued = silence != nullptr &&
                         av_samples_set_silence(silence->data, 0, count, silence->ch_layout.nb_channels,
                                                track->codec->sample_fmt) >= 0 &&
-                        av_audio_fifo_write(track->pending, reinterpret_cast<void**>(silence->data), count) == count;
+                        av_audio_fifo_write(track->pending, reinterpret_cast<void**>(silence->data), count) ==
+                            count;
     av_frame_free(&silence);
     if (!queued) {
         *reason = "not enough memory for the sound";
@@ -151,7 +152,7 @@ bool padWithSilence(AudioTrack* track, int count, std::string* reason) {
     return queued;
 }
 
-} // namespace
+}  // namespace
 
 bool openAudioTrack(AudioTrack* track, AVFormatContext* format, const AudioCodecPlan& plan, std::string* reason) {
     const AVCodec* encoder = avcodec_find_encoder_by_name(plan.encoder.c_str());

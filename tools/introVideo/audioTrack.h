@@ -16,10 +16,10 @@ struct AudioCodecPlan;
 struct AudioTrack {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    SwrContext* convert = nullptr;  // song frames to the encoder's format and rate
-    AVAudioFifo* pending = nullptr; // converted frames not yet encoded
-    int frameSize = 0;              // frames per encoder frame
-    std::int64_t nextFrame = 0;     // at the encoder's rate
+    SwrContext* convert = nullptr;   // song frames to the encoder's format and rate
+    AVAudioFifo* pending = nullptr;  // converted frames not yet encoded
+    int frameSize = 0;               // frames per encoder frame
+    std::int64_t nextFrame = 0;      // at the encoder's rate
 };
 
 // Opens the plan's encoder for stereo sound and adds its stream to the

@@ -98,7 +98,7 @@ bool drawFrames(const ExportJob& job, FrameQueue* queue, const EncodeState& stat
     return going;
 }
 
-} // namespace
+}  // namespace
 
 ExportOutcome runExport(const ExportJob& job, std::string* reason) {
     skipFrames(std::uint64_t(job.span.firstFrame));

@@ -17,11 +17,11 @@ struct VideoPicture;
 
 struct ExportJob {
     VideoSpan span;
-    const VideoPicture* picture = nullptr;            // what frames are drawn into and read from
+    const VideoPicture* picture = nullptr;  // what frames are drawn into and read from
     MediaWriter* writer = nullptr;
-    IntroAudio* audio = nullptr;                      // placed at the span's first frame
-    const std::atomic<int>* stopSignal = nullptr;     // nonzero: stop at once
-    ProgressBar* progress = nullptr;                  // may be null
+    IntroAudio* audio = nullptr;                   // placed at the span's first frame
+    const std::atomic<int>* stopSignal = nullptr;  // nonzero: stop at once
+    ProgressBar* progress = nullptr;               // may be null
 };
 
 enum class ExportOutcome { complete, failed, stopped };

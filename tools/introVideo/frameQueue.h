@@ -14,10 +14,10 @@ struct FrameQueue {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::vector<std::uint16_t>> buffers;
-    std::deque<int> empty;  // buffers the drawing side may fill
-    std::deque<int> full;   // buffers waiting for the encoding side, oldest first
-    bool ended = false;     // no more frames will come
-    bool cancelled = false; // one side gave up: both stop
+    std::deque<int> empty;   // buffers the drawing side may fill
+    std::deque<int> full;    // buffers waiting for the encoding side, oldest first
+    bool ended = false;      // no more frames will come
+    bool cancelled = false;  // one side gave up: both stop
 };
 
 // Makes `count` buffers of `pixels` 5-6-5 values, all empty.

@@ -1,7 +1,8 @@
 #include "tools/introVideo/introAudio.h"
 
 #include "assets/module/embeddedSource.h"
-#include "audio/offlineRender.h"
+#include "output/offlineRender.h"
+#include "song/songRelease.h"
 #include "song/xmReader.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void takeFrames(IntroAudio* audio, std::int16_t* frames, std::int64_t count) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool openIntroAudio(IntroAudio* audio, std::int64_t skipFrames, std::string* reason) {
     *audio = IntroAudio{};

@@ -106,7 +106,7 @@ int prepareRequest(int argc, char** argv, ExportRequest* request) {
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     ExportRequest request;

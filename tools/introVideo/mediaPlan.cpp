@@ -21,29 +21,41 @@ struct PlanRow {
 };
 
 const PlanRow planRows[] = {
-    {".mkv", false,
-     {"matroska", ".mkv",
+    {".mkv",
+     false,
+     {"matroska",
+      ".mkv",
       {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "20"}}},
       {"flac", "FLAC", AUDIO_RATE, 0, {}},
       {}}},
-    {".mkv", true,
-     {"matroska", ".mkv",
+    {".mkv",
+     true,
+     {"matroska",
+      ".mkv",
       {"ffv1", "FFV1", AV_PIX_FMT_BGR0, {{"level", "3"}, {"slices", "16"}, {"slicecrc", "1"}}},
       {"flac", "FLAC", AUDIO_RATE, 0, {}},
       {}}},
-    {".mp4", false,
-     {"mp4", ".mp4",
+    {".mp4",
+     false,
+     {"mp4",
+      ".mp4",
       {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "20"}}},
       {"aac", "AAC", AUDIO_RATE, 192000, {}},
       {{"movflags", "+faststart"}}}},
-    {".mp4", true,
-     {"mp4", ".mp4",
+    {".mp4",
+     true,
+     {"mp4",
+      ".mp4",
       {"libx264rgb", "H.264 RGB", AV_PIX_FMT_BGR24, {{"preset", "veryfast"}, {"qp", "0"}}},
       {"alac", "ALAC", AUDIO_RATE, 0, {}},
       {{"movflags", "+faststart"}}}},
-    {".webm", false,
-     {"webm", ".webm",
-      {"libvpx-vp9", "VP9", AV_PIX_FMT_YUV420P,
+    {".webm",
+     false,
+     {"webm",
+      ".webm",
+      {"libvpx-vp9",
+       "VP9",
+       AV_PIX_FMT_YUV420P,
        {{"deadline", "realtime"}, {"cpu-used", "8"}, {"crf", "32"}, {"row-mt", "1"}, {"tile-columns", "2"}}},
       {"libopus", "Opus", 48000, 160000, {}},
       {}}},
@@ -116,7 +128,7 @@ int sampleRateFor(const AVCodec* codec, int wanted) {
     return fallback;
 }
 
-} // namespace
+}  // namespace
 
 bool planMedia(const std::string& output, bool lossless, MediaPlan* plan, std::string* reason) {
     for (const PlanRow& row : planRows) {
@@ -143,11 +155,11 @@ bool chooseEncoders(MediaPlan* plan, const std::string& videoEncoder, const std:
         plan->audio.encoder = audioEncoder;
         plan->audio.settings.clear();
     }
-    const AVCodec* video =
-        findEncoder(plan->video.encoder, AVMEDIA_TYPE_VIDEO, plan->video.label, plan->extension, reason);
+    const AVCodec* video = findEncoder(plan->video.encoder, AVMEDIA_TYPE_VIDEO, plan->video.label, plan->extension,
+                                       reason);
     const AVCodec* audio = video == nullptr ? nullptr
-                                            : findEncoder(plan->audio.encoder, AVMEDIA_TYPE_AUDIO, plan->audio.label,
-                                                          plan->extension, reason);
+                                            : findEncoder(plan->audio.encoder, AVMEDIA_TYPE_AUDIO,
+                                                          plan->audio.label, plan->extension, reason);
     if (audio == nullptr || !containerHolds(*plan, video, reason) || !containerHolds(*plan, audio, reason)) {
         return false;
     }

@@ -19,13 +19,13 @@ struct AudioCodecPlan {
     std::string encoder;
     std::string label;
     int sampleRate = 0;
-    long bitRate = 0;          // bits per second; 0 for a lossless codec
+    long bitRate = 0;  // bits per second; 0 for a lossless codec
     EncoderSettings settings;
 };
 
 struct MediaPlan {
-    std::string container;     // libavformat muxer name
-    std::string extension;     // ".mkv", ".mp4" or ".webm"
+    std::string container;  // libavformat muxer name
+    std::string extension;  // ".mkv", ".mp4" or ".webm"
     VideoCodecPlan video;
     AudioCodecPlan audio;
     EncoderSettings muxerSettings;

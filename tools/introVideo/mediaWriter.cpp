@@ -38,7 +38,7 @@ bool writeHeader(MediaWriter* writer, const MediaPlan& plan, const std::string& 
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool openMediaWriter(MediaWriter* writer, const MediaPlan& plan, const std::string& path, int width, int height,
                      std::string* reason) {

@@ -19,7 +19,7 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-} // namespace
+}  // namespace
 
 bool reserveOutput(const std::string& finalPath, bool replace, OutputFile* file, std::string* reason) {
     *file = OutputFile{};

@@ -25,8 +25,8 @@ std::string progressText(std::int64_t done, std::int64_t total, double seconds) 
     text += std::string(std::size_t(BAR_WIDTH - filled), '-') + "]";
     const double rate = seconds > 0.0 ? double(done) / seconds : 0.0;
     char figures[128];
-    std::snprintf(figures, sizeof figures, " %lld/%lld frames %.1f fps %.2fx real time", static_cast<long long>(done),
-                  static_cast<long long>(total), rate, rate / VIDEO_RATE);
+    std::snprintf(figures, sizeof figures, " %lld/%lld frames %.1f fps %.2fx real time",
+                  static_cast<long long>(done), static_cast<long long>(total), rate, rate / VIDEO_RATE);
     text += figures;
     if (rate > 0.0 && done < total) {
         const long long left = std::llround(double(total - done) / rate);
@@ -42,7 +42,7 @@ void drawBar(const ProgressBar* bar, std::int64_t done) {
     std::fflush(stderr);
 }
 
-} // namespace
+}  // namespace
 
 void startProgressBar(ProgressBar* bar, bool enabled, std::int64_t totalFrames) {
     bar->enabled = enabled;

@@ -42,7 +42,7 @@ sigset_t stopSet() {
     return set;
 }
 
-} // namespace
+}  // namespace
 
 void handleStopSignals() {
     struct sigaction action {};

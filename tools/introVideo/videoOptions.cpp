@@ -59,25 +59,30 @@ CLI::Validator sizeCheck() {
 void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
     app->add_flag("--lossless", options->lossless, "lossless picture and sound (.mkv or .mp4)");
     app->add_option("--seconds", options->seconds, "export S seconds (rounded to whole frames, at least one)")
-        ->type_name("S")->check(numberBetween(0.0, MAX_VIDEO_SECONDS, true));
+        ->type_name("S")
+        ->check(numberBetween(0.0, MAX_VIDEO_SECONDS, true));
     app->add_option("--from", options->from, "start S seconds into the show (rounded to a whole frame)")
-        ->type_name("S")->check(numberBetween(0.0, MAX_VIDEO_SECONDS, false));
-    app->add_option("--size", *size, "scale the picture to W x H pixels (even, 16 to 8192), letterboxed as the "
-                                     "intro shows it on such a screen")
-        ->type_name("WxH")->check(sizeCheck());
+        ->type_name("S")
+        ->check(numberBetween(0.0, MAX_VIDEO_SECONDS, false));
+    app->add_option("--size", *size,
+                    "scale the picture to W x H pixels (even, 16 to 8192), letterboxed as the "
+                    "intro shows it on such a screen")
+        ->type_name("WxH")
+        ->check(sizeCheck());
     app->add_option("--video-encoder", options->videoEncoder, "encode the picture with this libavcodec encoder")
         ->type_name("NAME");
     app->add_option("--audio-encoder", options->audioEncoder, "encode the sound with this libavcodec encoder")
         ->type_name("NAME");
 }
 
-} // namespace
+}  // namespace
 
 bool parseVideoSize(const std::string& text, int* width, int* height, std::string* reason) {
     const std::size_t cross = text.find('x');
     if (cross == std::string::npos || !parseSide(text.substr(0, cross), width) ||
         !parseSide(text.substr(cross + 1), height)) {
-        *reason = "needs WxH with even sides from 16 to " + std::to_string(MAX_VIDEO_SIDE) + ", not '" + text + "'";
+        *reason = "needs WxH with even sides from 16 to " + std::to_string(MAX_VIDEO_SIDE) + ", not '" + text +
+                  "'";
         return false;
     }
     return true;

@@ -4,15 +4,15 @@
 #include <string>
 
 struct VideoOptions {
-    std::string output;        // .mkv, .mp4 or .webm
+    std::string output;  // .mkv, .mp4 or .webm
     bool lossless = false;
-    double seconds = -1.0;     // -1: up to the default end
-    double from = 0.0;         // seconds into the show of the first frame
-    int width = 0;             // picture size; 0 x 0: the intro's own
+    double seconds = -1.0;  // -1: up to the default end
+    double from = 0.0;      // seconds into the show of the first frame
+    int width = 0;          // picture size; 0 x 0: the intro's own
     int height = 0;
     std::string videoEncoder;  // a libavcodec encoder name; empty: the container's usual one
     std::string audioEncoder;
-    bool force = false;        // replace an existing OUT
+    bool force = false;  // replace an existing OUT
     bool quiet = false;
 };
 

@@ -26,7 +26,7 @@ bool createFramebuffer(VideoPicture* picture) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool openVideoPicture(VideoPicture* picture, int width, int height, std::string* reason) {
     *picture = VideoPicture{};

@@ -115,7 +115,7 @@ bool preparePictures(VideoTrack* track, std::string* reason) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool openVideoTrack(VideoTrack* track, AVFormatContext* format, const VideoCodecPlan& plan, int width, int height,
                     std::string* reason) {

@@ -48,7 +48,9 @@ public:
 
     std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
         std::string text = usage_ + "\nOptions:\n";
-        auto shown = [](const CLI::Option* option) { return option->nonpositional() && !option->get_group().empty(); };
+        auto shown = [](const CLI::Option* option) {
+            return option->nonpositional() && !option->get_group().empty();
+        };
         for (const CLI::Option* option : app->get_options(shown)) text += make_option(option, false);
         return notes_.empty() ? text : text + "\n" + notes_;
     }
@@ -104,8 +106,9 @@ int parseCommandLine(CLI::App* app, int argc, char** argv, const char* tool) {
         std::string problem = error.what();
         size_t colon = problem.find(':');
         bool missing = problem.size() > 7 && problem.compare(problem.size() - 7, 7, "missing") == 0;
-        return commandLineError(tool, missing && colon != std::string::npos ? problem.substr(0, colon) + " needs a value"
-                                                                            : problem);
+        return commandLineError(tool, missing && colon != std::string::npos
+                                          ? problem.substr(0, colon) + " needs a value"
+                                          : problem);
     } catch (const CLI::ParseError& error) {
         std::string problem = error.what();
         for (char& c : problem) c = c == '\n' ? ' ' : c;

@@ -8,17 +8,18 @@
 
 #include "song/fileSource.h"
 #include "song/moduleSource.h"
+#include "song/songRelease.h"
+#include "song/xmFormat.h"
 #include "song/xmReader.h"
 #include "tools/moduleTools/systemReason.h"
 
 namespace {
 
-constexpr char SIGNATURE[] = "Extended Module: ";
-constexpr size_t SIGNATURE_LENGTH = 17;
-constexpr size_t TITLE_OFFSET = 17;
-constexpr size_t TITLE_LENGTH = 20;
-constexpr size_t STORED_PATTERNS_OFFSET = 70;
-constexpr size_t HEADER_BYTES = 80;
+constexpr size_t TITLE_OFFSET = offsetof(xm::FileIntro, name);
+constexpr size_t TITLE_LENGTH = sizeof(xm::FileIntro::name);
+constexpr size_t STORED_PATTERNS_OFFSET = xm::songHeaderField(offsetof(xm::SongHeader, patternCount));
+// The header up to the order table: every figure read here lies in it.
+constexpr size_t HEADER_BYTES = xm::songHeaderField(offsetof(xm::SongHeader, orderTable));
 
 // The byte at offset, or 0 past the end.
 uint8_t byteAt(const uint8_t* bytes, size_t size, size_t offset) {
@@ -70,7 +71,7 @@ bool readHeaderBytes(const char* path, uint8_t* header, size_t* size, std::strin
 }  // namespace
 
 bool hasModuleSignature(const uint8_t* bytes, size_t size) {
-    return size >= SIGNATURE_LENGTH && std::memcmp(bytes, SIGNATURE, SIGNATURE_LENGTH) == 0;
+    return size >= xm::SIGNATURE_LENGTH && std::memcmp(bytes, xm::SIGNATURE, xm::SIGNATURE_LENGTH) == 0;
 }
 
 ModuleHeader parseModuleHeader(const uint8_t* bytes, size_t size) {
@@ -100,8 +101,9 @@ bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
     // The source stays installed: the output stream refuses to start without one.
     file->song = createSong();
     if (file->song == nullptr) {
-        *reason = "the module is refused (an instrument with more than 16 samples, "
-                  "or more memory needed than is available)";
+        *reason =
+            "the module is refused (an instrument with more than 16 samples, "
+            "or more memory needed than is available)";
         return false;
     }
     return true;

@@ -15,7 +15,7 @@ struct ModuleHeader {
 };
 
 struct ModuleFile {
-    Song* song;                  // null until loaded
+    Song* song;  // null until loaded
     ModuleHeader header;
 };
 

@@ -8,7 +8,8 @@ namespace {
 // text as a JSON string: quotes, backslashes and control bytes escaped.
 std::string jsonString(const std::string& text) {
     std::string quoted = "\"";
-    for (unsigned char c : text) {
+    for (const char character : text) {
+        const auto c = static_cast<unsigned char>(character);
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(c);
@@ -25,9 +26,9 @@ std::string jsonString(const std::string& text) {
 
 // What the playing time covers, e.g. "one pass at 44100 Hz".
 std::string lengthNote(const PlayedLength& length) {
-    std::string what = length.passes == 0 ? "the time asked for"
-                     : length.passes == 1 ? "one pass"
-                                          : std::to_string(length.passes) + " passes";
+    std::string what = length.passes == 0   ? "the time asked for"
+                       : length.passes == 1 ? "one pass"
+                                            : std::to_string(length.passes) + " passes";
     std::string note = what + " at " + std::to_string(length.rate) + " Hz";
     return length.cut ? note + ", cut short by the bound on the length" : note;
 }

@@ -12,9 +12,9 @@ struct Song;
 // How long the song plays as the tools would play it.
 struct PlayedLength {
     int64_t frames;
-    int32_t rate;      // frames per second
-    int32_t passes;    // passes asked for; 0 when a time was asked instead
-    bool cut;          // true when the bound on the length ended it first
+    int32_t rate;    // frames per second
+    int32_t passes;  // passes asked for; 0 when a time was asked instead
+    bool cut;        // true when the bound on the length ended it first
 };
 
 // Samples owned by all instruments of the song.

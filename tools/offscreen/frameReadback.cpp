@@ -7,14 +7,15 @@
 #include <cstring>
 
 std::vector<std::uint8_t> readFrameRgb(int width, int height) {
-    std::vector<std::uint8_t> bottomUp(std::size_t(width) * height * 3);
+    std::vector<std::uint8_t> bottomUp(std::size_t(width) * std::size_t(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<std::uint8_t> topDown(bottomUp.size());
     const std::size_t row = std::size_t(width) * 3;
     for (int y = 0; y < height; ++y) {
-        std::memcpy(topDown.data() + std::size_t(y) * row, bottomUp.data() + std::size_t(height - 1 - y) * row, row);
+        std::memcpy(topDown.data() + std::size_t(y) * row, bottomUp.data() + std::size_t(height - 1 - y) * row,
+                    row);
     }
     return topDown;
 }
@@ -26,7 +27,7 @@ GLsizeiptr frameBytes(const FrameReadback* readback) {
     return GLsizeiptr(readback->width) * readback->height * 2;
 }
 
-} // namespace
+}  // namespace
 
 void startFrameReadback(FrameReadback* readback, int width, int height, int depth) {
     *readback = FrameReadback{};

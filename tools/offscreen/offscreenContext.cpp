@@ -68,9 +68,10 @@ EGLint configValue(EGLDisplay display, EGLConfig config, EGLint attribute) {
 // A pixel-buffer config for desktop OpenGL with exactly the intro's colour
 // bits and no alpha, depth or stencil; null when the display has none.
 EGLConfig introConfig(EGLDisplay display) {
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                             EGL_RED_SIZE, INTRO_RED_BITS, EGL_GREEN_SIZE, INTRO_GREEN_BITS,
-                             EGL_BLUE_SIZE, INTRO_BLUE_BITS, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,  EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,   EGL_RED_SIZE,     INTRO_RED_BITS,
+                             EGL_GREEN_SIZE,   INTRO_GREEN_BITS, EGL_BLUE_SIZE,
+                             INTRO_BLUE_BITS,  EGL_NONE};
     EGLConfig configs[256];
     EGLint count = 0;
     if (eglChooseConfig(display, wanted, configs, 256, &count) != EGL_TRUE) {
@@ -82,7 +83,8 @@ EGLConfig introConfig(EGLDisplay display) {
         if (configValue(display, config, EGL_RED_SIZE) == INTRO_RED_BITS &&
             configValue(display, config, EGL_GREEN_SIZE) == INTRO_GREEN_BITS &&
             configValue(display, config, EGL_BLUE_SIZE) == INTRO_BLUE_BITS &&
-            configValue(display, config, EGL_ALPHA_SIZE) == 0 && configValue(display, config, EGL_DEPTH_SIZE) == 0 &&
+            configValue(display, config, EGL_ALPHA_SIZE) == 0 &&
+            configValue(display, config, EGL_DEPTH_SIZE) == 0 &&
             configValue(display, config, EGL_STENCIL_SIZE) == 0) {
             return config;
         }
@@ -116,7 +118,7 @@ bool createOnDisplay(OffscreenContext* offscreen, EGLDisplay display, std::strin
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool openOffscreenContext(OffscreenContext* offscreen, int width, int height, std::string* reason) {
     *offscreen = OffscreenContext{};

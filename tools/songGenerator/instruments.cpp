@@ -23,7 +23,7 @@ struct SampleSettings {
     uint8_t volume;
     uint8_t panning;
     XmLoop loop;
-    uint32_t loopStart;   // frames; the loop runs to the sample's end
+    uint32_t loopStart;  // frames; the loop runs to the sample's end
 };
 
 // An instrument of one sample with these settings and frames; a loop runs
@@ -47,8 +47,8 @@ XmInstrument makeInstrument(const SampleSettings& settings, std::vector<int16_t>
 }
 
 // An envelope of (tick, value) points with its flags and special points.
-XmEnvelope envelope(std::vector<std::pair<uint16_t, uint16_t>> points, uint8_t flags,
-                    uint8_t sustainPoint = 0, uint8_t loopStart = 0, uint8_t loopEnd = 0) {
+XmEnvelope envelope(std::vector<std::pair<uint16_t, uint16_t>> points, uint8_t flags, uint8_t sustainPoint = 0,
+                    uint8_t loopStart = 0, uint8_t loopEnd = 0) {
     XmEnvelope result;
     result.points = std::move(points);
     result.flags = flags;
@@ -66,7 +66,7 @@ XmInstrument kick() {
     SoundBuffer body = fallingSine(900, rate, 170.0, 46.0, 0.028, 0.075);
     SoundBuffer click = filteredNoise(64, 0x4B1C, 0.0, 0.3);
     for (size_t i = 0; i < click.size(); ++i) {
-        body[i] += 0.35 * click[i] * (1.0 - static_cast<double>(i) / click.size());
+        body[i] += 0.35 * click[i] * (1.0 - static_cast<double>(i) / static_cast<double>(click.size()));
     }
     saturate(body, 1.8);
     fadeTail(body, 240);
@@ -83,8 +83,8 @@ XmInstrument snare() {
         value *= 0.8;
     }
     SoundBuffer body = fallingSine(256, rate, 320.0, 185.0, 0.012, 0.02);
-    for (int i = 0; i < 256; ++i) {
-        double fade = 1.0 - i / 256.0;  // the tone is gone before the loop starts
+    for (size_t i = 0; i < 256; ++i) {
+        double fade = 1.0 - static_cast<double>(i) / 256.0;  // the tone is gone before the loop starts
         sound[i] += 1.1 * body[i] * fade + 0.5 * sound[i] * fade;
     }
     XmInstrument instrument = makeInstrument(settings, toEightBit(sound, 1.0));
@@ -108,13 +108,11 @@ XmInstrument hiHat() {
 XmInstrument bass() {
     const SampleSettings settings{"bass", CONCERT_NOTE, 40, 128, XmLoop::forward, 0};
     SoundBuffer cycle(CYCLE, 0.0);
-    addWave(cycle, 0, CYCLE, 1.0,
-            blendHarmonics(sawHarmonics(20, 0.84), 1.0, pulseHarmonics(20, 0.5, 0.8), 0.4),
+    addWave(cycle, 0, CYCLE, 1.0, blendHarmonics(sawHarmonics(20, 0.84), 1.0, pulseHarmonics(20, 0.5, 0.8), 0.4),
             1.0, 0.0);
     saturate(cycle, 1.2);
     XmInstrument instrument = makeInstrument(settings, toEightBit(cycle, 1.0));
-    instrument.volumeEnvelope = envelope({{0, 64}, {3, 56}, {8, 48}, {14, 0}},
-                                         ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
+    instrument.volumeEnvelope = envelope({{0, 64}, {3, 56}, {8, 48}, {14, 0}}, ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
     instrument.fadeOut = 0x0800;
     return instrument;
 }
@@ -124,12 +122,10 @@ XmInstrument bass() {
 XmInstrument lead() {
     const SampleSettings settings{"lead", CONCERT_NOTE, 56, 144, XmLoop::forward, 0};
     SoundBuffer cycle(CYCLE, 0.0);
-    addWave(cycle, 0, CYCLE, 1.0,
-            blendHarmonics(pulseHarmonics(26, 0.3, 0.93), 1.0, sawHarmonics(26, 0.9), 0.6),
+    addWave(cycle, 0, CYCLE, 1.0, blendHarmonics(pulseHarmonics(26, 0.3, 0.93), 1.0, sawHarmonics(26, 0.9), 0.6),
             1.0, 0.0);
     XmInstrument instrument = makeInstrument(settings, toEightBit(cycle, 1.0));
-    instrument.volumeEnvelope = envelope({{0, 40}, {1, 64}, {6, 50}, {28, 0}},
-                                         ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
+    instrument.volumeEnvelope = envelope({{0, 40}, {1, 64}, {6, 50}, {28, 0}}, ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
     instrument.fadeOut = 0x0300;
     instrument.vibratoType = 0;  // sine
     instrument.vibratoSweep = 30;
@@ -150,11 +146,10 @@ XmInstrument pad() {
     addWave(sound, 0, frames, 16.5, soft, 0.7, 0.31);
     addWave(sound, 0, frames, 15.5, soft, 0.7, 0.67);
     XmInstrument instrument = makeInstrument(settings, toEightBit(sound, 1.0));
-    instrument.volumeEnvelope = envelope({{0, 0}, {12, 48}, {24, 40}, {60, 0}},
-                                         ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
+    instrument.volumeEnvelope = envelope({{0, 0}, {12, 48}, {24, 40}, {60, 0}}, ENVELOPE_ON | ENVELOPE_SUSTAIN, 2);
     instrument.fadeOut = 0x0100;
-    instrument.panningEnvelope = envelope({{0, 32}, {32, 14}, {64, 50}, {96, 32}},
-                                          ENVELOPE_ON | ENVELOPE_LOOP, 0, 0, 3);
+    instrument.panningEnvelope = envelope({{0, 32}, {32, 14}, {64, 50}, {96, 32}}, ENVELOPE_ON | ENVELOPE_LOOP, 0,
+                                          0, 3);
     return instrument;
 }
 
@@ -181,8 +176,7 @@ XmInstrument noiseSweep() {
     double rate = rateOfRelativeNote(settings.relativeNote);
     SoundBuffer sound = resonantNoise(1024, 0x7E57, rate, 1400.0, 500.0);
     XmInstrument instrument = makeInstrument(settings, toEightBit(sound, 1.0));
-    instrument.volumeEnvelope = envelope({{0, 0}, {8, 64}, {24, 0}},
-                                         ENVELOPE_ON | ENVELOPE_SUSTAIN, 1);
+    instrument.volumeEnvelope = envelope({{0, 0}, {8, 64}, {24, 0}}, ENVELOPE_ON | ENVELOPE_SUSTAIN, 1);
     instrument.fadeOut = 0x0200;
     return instrument;
 }

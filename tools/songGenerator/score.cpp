@@ -82,8 +82,14 @@ bool parseDecimal(std::string_view text, int& value) {
 
 // "C-4", "F#2": note 1..96; "===": key-off; "...": none.
 bool parseNote(std::string_view text, uint8_t& note) {
-    if (text == "...") { note = 0; return true; }
-    if (text == "===") { note = KEY_OFF_NOTE; return true; }
+    if (text == "...") {
+        note = 0;
+        return true;
+    }
+    if (text == "===") {
+        note = KEY_OFF_NOTE;
+        return true;
+    }
     static const int semitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
     if (text.size() != 3 || text[0] < 'A' || text[0] > 'G' || (text[1] != '-' && text[1] != '#') ||
         text[2] < '0' || text[2] > '7') {
@@ -100,7 +106,10 @@ bool parseNote(std::string_view text, uint8_t& note) {
 // ".." none; "00".."40" set volume; a sign or letter and one hex digit for
 // the other volume-column commands.
 bool parseVolume(std::string_view text, uint8_t& volume) {
-    if (text == "..") { volume = 0; return true; }
+    if (text == "..") {
+        volume = 0;
+        return true;
+    }
     int byte = hexByte(text);
     if (byte >= 0) {
         if (byte > 0x40) {
@@ -114,13 +123,17 @@ bool parseVolume(std::string_view text, uint8_t& volume) {
     if (command == std::string_view::npos || hexDigit(text[1]) < 0) {
         return false;
     }
-    volume = static_cast<uint8_t>((0x6 + command) * 16 + hexDigit(text[1]));
+    volume = static_cast<uint8_t>((0x6 + static_cast<int>(command)) * 16 + hexDigit(text[1]));
     return true;
 }
 
 // "..." none; otherwise an effect letter 0-9, A-Z and two hex digits.
 bool parseEffect(std::string_view text, uint8_t& effect, uint8_t& parameter) {
-    if (text == "...") { effect = 0; parameter = 0; return true; }
+    if (text == "...") {
+        effect = 0;
+        parameter = 0;
+        return true;
+    }
     int byte = text.size() == 3 ? hexByte(text.substr(1)) : -1;
     if (byte < 0) {
         return false;
@@ -143,8 +156,7 @@ std::string where(const std::string& file, int line) {
 }
 
 // One row line "RR | cell | cell ..." into the pattern; rows must rise.
-bool parseRow(std::string_view line, int& lastRow, uint16_t channelCount, XmPattern& pattern,
-              std::string& error) {
+bool parseRow(std::string_view line, int& lastRow, uint16_t channelCount, XmPattern& pattern, std::string& error) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', start)) {
@@ -167,7 +179,7 @@ bool parseRow(std::string_view line, int& lastRow, uint16_t channelCount, XmPatt
     }
     lastRow = row;
     for (size_t channel = 0; channel + 1 < fields.size(); ++channel) {
-        XmCell& cell = pattern.cells[row * channelCount + channel];
+        XmCell& cell = pattern.cells[static_cast<size_t>(row * channelCount) + channel];
         if (!parseCell(fields[channel + 1], cell, error)) {
             error = "channel " + std::to_string(channel + 1) + ": " + error;
             return false;
@@ -231,9 +243,9 @@ bool beginPattern(const std::vector<std::string_view>& words, Score& score, XmPa
         return false;
     }
     if (score.patterns.size() <= static_cast<size_t>(number)) {
-        score.patterns.resize(number + 1);
+        score.patterns.resize(static_cast<size_t>(number) + 1);
     }
-    pattern = &score.patterns[number];
+    pattern = &score.patterns[static_cast<size_t>(number)];
     if (!pattern->cells.empty()) {
         error = "pattern " + std::to_string(number) + " defined twice";
         return false;
@@ -244,8 +256,7 @@ bool beginPattern(const std::vector<std::string_view>& words, Score& score, XmPa
 }
 
 // One non-empty line of a pattern file: a block's start or end, or a row.
-bool parsePatternLine(std::string_view line, Score& score, XmPattern*& pattern, int& lastRow,
-                      std::string& error) {
+bool parsePatternLine(std::string_view line, Score& score, XmPattern*& pattern, int& lastRow, std::string& error) {
     std::vector<std::string_view> words = splitWords(line);
     if (words[0] == "pattern") {
         lastRow = -1;
@@ -265,8 +276,7 @@ bool parsePatternLine(std::string_view line, Score& score, XmPattern*& pattern, 
 
 }  // namespace
 
-bool parsePatternText(std::string_view text, const std::string& file, Score& score,
-                      std::string& error) {
+bool parsePatternText(std::string_view text, const std::string& file, Score& score, std::string& error) {
     XmPattern* pattern = nullptr;
     int lastRow = -1;
     int lineNumber = 0;
@@ -289,8 +299,7 @@ bool parsePatternText(std::string_view text, const std::string& file, Score& sco
 namespace {
 
 // One "key value..." line of the header into the score.
-bool parseHeaderLine(std::string_view line, Score& score, std::vector<std::string>& files,
-                     std::string& error) {
+bool parseHeaderLine(std::string_view line, Score& score, std::vector<std::string>& files, std::string& error) {
     std::vector<std::string_view> words = splitWords(line);
     std::string_view key = words[0];
     int value = 0;
@@ -321,8 +330,8 @@ bool parseHeaderLine(std::string_view line, Score& score, std::vector<std::strin
 
 }  // namespace
 
-bool parseHeaderText(std::string_view text, const std::string& file, Score& score,
-                     std::vector<std::string>& files, std::string& error) {
+bool parseHeaderText(std::string_view text, const std::string& file, Score& score, std::vector<std::string>& files,
+                     std::string& error) {
     int lineNumber = 0;
     std::istringstream lines{std::string(text)};
     for (std::string raw; std::getline(lines, raw);) {

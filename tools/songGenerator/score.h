@@ -25,12 +25,11 @@ bool parseCell(std::string_view text, XmCell& cell, std::string& error);
 
 // Parses the blocks of one pattern file into score.patterns (growing it as
 // numbers demand); file is used in error messages as "file:line: ...".
-bool parsePatternText(std::string_view text, const std::string& file, Score& score,
-                      std::string& error);
+bool parsePatternText(std::string_view text, const std::string& file, Score& score, std::string& error);
 
 // Parses the header text; the pattern files it names are collected in files.
-bool parseHeaderText(std::string_view text, const std::string& file, Score& score,
-                     std::vector<std::string>& files, std::string& error);
+bool parseHeaderText(std::string_view text, const std::string& file, Score& score, std::vector<std::string>& files,
+                     std::string& error);
 
 // Reads song.txt and the pattern files it names from directory and checks
 // that every pattern from 0 up to the highest number is defined and that the

@@ -41,20 +41,20 @@ Harmonics blendHarmonics(const Harmonics& first, double a, const Harmonics& seco
     return blend;
 }
 
-void addWave(SoundBuffer& buffer, int start, int frames, double cycles,
-             const Harmonics& harmonics, double level, double phase) {
+void addWave(SoundBuffer& buffer, int start, int frames, double cycles, const Harmonics& harmonics, double level,
+             double phase) {
     for (int i = 0; i < frames && start + i < static_cast<int>(buffer.size()); ++i) {
         double turns = phase + cycles * i / frames;
         double value = 0.0;
         for (size_t n = 0; n < harmonics.size(); ++n) {
             value += harmonics[n] * sineOfTurns(turns * static_cast<double>(n + 1));
         }
-        buffer[start + i] += level * value;
+        buffer[static_cast<size_t>(start + i)] += level * value;
     }
 }
 
-void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from,
-                     const Harmonics& to, int morphFrames) {
+void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from, const Harmonics& to,
+                     int morphFrames) {
     for (size_t i = 0; i < buffer.size(); ++i) {
         double mix = static_cast<int>(i) < morphFrames ? static_cast<double>(i) / morphFrames : 1.0;
         Harmonics now = blendHarmonics(from, 1.0 - mix, to, mix);
@@ -67,21 +67,21 @@ void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from
     }
 }
 
-SoundBuffer fallingSine(int frames, double rate, double startHz, double endHz,
-                        double fallSeconds, double decaySeconds) {
-    SoundBuffer buffer(frames, 0.0);
+SoundBuffer fallingSine(int frames, double rate, double startHz, double endHz, double fallSeconds,
+                        double decaySeconds) {
+    SoundBuffer buffer(static_cast<size_t>(frames), 0.0);
     double phase = 0.0;
     for (int i = 0; i < frames; ++i) {
         double t = i / rate;
         double hz = endHz + (startHz - endHz) * exponential(-t / fallSeconds);
-        buffer[i] = sineOfTurns(phase) * exponential(-t / decaySeconds);
+        buffer[static_cast<size_t>(i)] = sineOfTurns(phase) * exponential(-t / decaySeconds);
         phase += hz / rate;
     }
     return buffer;
 }
 
 SoundBuffer filteredNoise(int frames, uint32_t seed, double highPass, double lowPass) {
-    SoundBuffer buffer(frames, 0.0);
+    SoundBuffer buffer(static_cast<size_t>(frames), 0.0);
     NoiseSource noise{seed};
     double low = 0.0;
     double slow = 0.0;
@@ -89,14 +89,13 @@ SoundBuffer filteredNoise(int frames, uint32_t seed, double highPass, double low
         double white = nextNoise(noise);
         low = low + (1.0 - lowPass) * (white - low);
         slow = slow + (1.0 - highPass) * (low - slow);
-        buffer[i] = highPass > 0.0 ? low - slow : low;
+        buffer[static_cast<size_t>(i)] = highPass > 0.0 ? low - slow : low;
     }
     return buffer;
 }
 
-SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreHz,
-                          double bandwidthHz) {
-    SoundBuffer buffer(frames, 0.0);
+SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreHz, double bandwidthHz) {
+    SoundBuffer buffer(static_cast<size_t>(frames), 0.0);
     NoiseSource noise{seed};
     double radius = exponential(-PI * bandwidthHz / rate);
     double a1 = 2.0 * radius * sineOfTurns(0.25 + centreHz / rate);  // 2r cos(w)
@@ -107,14 +106,15 @@ SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreH
         double y = nextNoise(noise) + a1 * y1 + a2 * y2;
         y2 = y1;
         y1 = y;
-        buffer[i] = y;
+        buffer[static_cast<size_t>(i)] = y;
     }
     return buffer;
 }
 
 void applyDecay(SoundBuffer& buffer, int start, double rate, double seconds) {
-    for (size_t i = start; i < buffer.size(); ++i) {
-        buffer[i] *= exponential(-static_cast<double>(i - start) / rate / seconds);
+    const size_t first = static_cast<size_t>(start);
+    for (size_t i = first; i < buffer.size(); ++i) {
+        buffer[i] *= exponential(-static_cast<double>(i - first) / rate / seconds);
     }
 }
 
@@ -123,7 +123,7 @@ void fadeTail(SoundBuffer& buffer, int frames) {
     int start = size > frames ? size - frames : 0;
     for (int i = start; i < size; ++i) {
         double progress = static_cast<double>(i - start + 1) / (size - start);
-        buffer[i] *= 0.5 + 0.5 * sineOfTurns(0.25 + 0.5 * progress);  // cos from 1 to -1
+        buffer[static_cast<size_t>(i)] *= 0.5 + 0.5 * sineOfTurns(0.25 + 0.5 * progress);  // cos from 1 to -1
     }
 }
 

@@ -24,19 +24,19 @@ Harmonics blendHarmonics(const Harmonics& first, double a, const Harmonics& seco
 // Adds `cycles` periods of the wave over `frames` frames into buffer,
 // starting at frame `start`, at level `level`, with the fundamental's
 // phase given in turns. The cycle count need not be whole.
-void addWave(SoundBuffer& buffer, int start, int frames, double cycles,
-             const Harmonics& harmonics, double level, double phase);
+void addWave(SoundBuffer& buffer, int start, int frames, double cycles, const Harmonics& harmonics, double level,
+             double phase);
 
 // Adds a periodic wave of period cycleLength frames over the whole buffer
 // whose harmonics move linearly from `from` to `to` over the first
 // morphFrames frames and stay at `to` afterwards.
-void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from,
-                     const Harmonics& to, int morphFrames);
+void addMorphingWave(SoundBuffer& buffer, int cycleLength, const Harmonics& from, const Harmonics& to,
+                     int morphFrames);
 
 // A sine whose frequency falls from startHz to endHz with the time constant
 // fallSeconds, at the sample rate `rate`; its level decays with decaySeconds.
-SoundBuffer fallingSine(int frames, double rate, double startHz, double endHz,
-                        double fallSeconds, double decaySeconds);
+SoundBuffer fallingSine(int frames, double rate, double startHz, double endHz, double fallSeconds,
+                        double decaySeconds);
 
 // White noise from seed through a one-pole high-pass and low-pass
 // (coefficients 0..1: 0 leaves the signal alone, near 1 filters hard).
@@ -44,8 +44,7 @@ SoundBuffer filteredNoise(int frames, uint32_t seed, double highPass, double low
 
 // Band-passed noise: a two-pole resonator at centreHz with the given
 // bandwidth in Hz, at the sample rate `rate`.
-SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreHz,
-                          double bandwidthHz);
+SoundBuffer resonantNoise(int frames, uint32_t seed, double rate, double centreHz, double bandwidthHz);
 
 // Multiplies every frame from `start` on by exp(-t / seconds).
 void applyDecay(SoundBuffer& buffer, int start, double rate, double seconds);

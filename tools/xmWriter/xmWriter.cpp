@@ -7,18 +7,15 @@
 
 namespace {
 
-constexpr uint32_t MODULE_HEADER_SIZE = 276;      // counted from offset 60
-constexpr uint32_t PATTERN_HEADER_SIZE = 9;
-constexpr uint32_t INSTRUMENT_HEADER_SIZE = 263;  // with samples
-constexpr uint32_t BARE_INSTRUMENT_HEADER_SIZE = 29;
-constexpr uint32_t SAMPLE_HEADER_SIZE = 40;
-constexpr size_t ENVELOPE_POINTS = 12;
-constexpr size_t MAX_SONG_LENGTH = 256;
+constexpr size_t ENVELOPE_POINTS = xm::ENVELOPE_POINTS;
+constexpr size_t MAX_SONG_LENGTH = xm::ORDER_TABLE_LENGTH;
 
 using Bytes = std::vector<uint8_t>;
 
 // Appends one byte.
-void put8(Bytes& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
+void put8(Bytes& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+}
 
 // Appends a little-endian 16-bit value.
 void put16(Bytes& out, uint32_t value) {
@@ -40,16 +37,19 @@ void putText(Bytes& out, const std::string& text, size_t width) {
 }
 
 // Appends count zero bytes.
-void putZeros(Bytes& out, size_t count) { out.insert(out.end(), count, 0); }
+void putZeros(Bytes& out, size_t count) {
+    out.insert(out.end(), count, 0);
+}
 
-// Writes the fixed header, the song settings and the 256-entry order table.
+// Writes the fixed header (xm::FileIntro), the song settings and the
+// 256-entry order table (xm::SongHeader).
 void writeModuleHeader(Bytes& out, const XmModule& module) {
-    putText(out, "Extended Module: ", 17);
-    putText(out, module.name, 20);
-    put8(out, 0x1A);
-    putText(out, module.trackerName, 20);
+    putText(out, xm::SIGNATURE, xm::SIGNATURE_LENGTH);
+    putText(out, module.name, sizeof(xm::FileIntro::name));
+    put8(out, xm::INTRO_MARKER);
+    putText(out, module.trackerName, sizeof(xm::FileIntro::trackerName));
     put16(out, module.version);
-    put32(out, MODULE_HEADER_SIZE);
+    put32(out, xm::SONG_HEADER_SIZE);
     size_t songLength = std::min(module.orders.size(), MAX_SONG_LENGTH);
     put16(out, static_cast<uint32_t>(songLength));
     put16(out, module.restartPosition);
@@ -67,24 +67,24 @@ void writeModuleHeader(Bytes& out, const XmModule& module) {
 // Appends one cell, in the mask form when that is shorter than five bytes
 // (and always when the note has its top bit, which the plain form cannot hold).
 void packCell(Bytes& out, const XmCell& cell) {
-    const uint8_t fields[5] = {cell.note, cell.instrument, cell.volumeColumn, cell.effect,
-                               cell.parameter};
-    uint8_t mask = 0x80;
+    const uint8_t fields[xm::CELL_FIELDS] = {cell.note, cell.instrument, cell.volumeColumn, cell.effect,
+                                             cell.parameter};
+    uint8_t mask = xm::CELL_PACKED;
     size_t present = 0;
-    for (int bit = 0; bit < 5; ++bit) {
+    for (int bit = 0; bit < xm::CELL_FIELDS; ++bit) {
         if (fields[bit] != 0) {
             mask |= static_cast<uint8_t>(1u << bit);
             ++present;
         }
     }
-    if (1 + present < 5 || (cell.note & 0x80) != 0) {
+    if (1 + present < xm::CELL_FIELDS || (cell.note & xm::CELL_PACKED) != 0) {
         put8(out, mask);
         for (uint8_t field : fields) {
             if (field != 0) put8(out, field);
         }
         return;
     }
-    out.insert(out.end(), fields, fields + 5);
+    out.insert(out.end(), fields, fields + xm::CELL_FIELDS);
 }
 
 // Appends one pattern; a pattern without any non-empty cell gets no cell data.
@@ -95,12 +95,12 @@ void writePattern(Bytes& out, const XmPattern& pattern, uint16_t channelCount) {
     const XmCell empty{};
     for (size_t i = 0; i < cellCount; ++i) {
         const XmCell& cell = i < pattern.cells.size() ? pattern.cells[i] : empty;
-        anyContent = anyContent || cell.note || cell.instrument || cell.volumeColumn ||
-                     cell.effect || cell.parameter;
+        anyContent = anyContent || cell.note || cell.instrument || cell.volumeColumn || cell.effect ||
+                     cell.parameter;
         packCell(packed, cell);
     }
     if (!anyContent) packed.clear();
-    put32(out, PATTERN_HEADER_SIZE);
+    put32(out, xm::PATTERN_HEADER_SIZE);
     put8(out, 0);
     put16(out, pattern.rowCount);
     put16(out, static_cast<uint32_t>(std::min<size_t>(packed.size(), 0xFFFF)));
@@ -117,9 +117,11 @@ void writeEnvelopePoints(Bytes& out, const XmEnvelope& envelope) {
 }
 
 // Bytes per frame of a sample's data.
-uint32_t frameBytes(const XmSample& sample) { return sample.sixteenBit ? 2 : 1; }
+uint32_t frameBytes(const XmSample& sample) {
+    return sample.sixteenBit ? 2 : 1;
+}
 
-// Appends one 40-byte sample header; lengths and loop points in bytes.
+// Appends one sample header (xm::SampleHeader); lengths and loop points in bytes.
 void writeSampleHeader(Bytes& out, const XmSample& sample) {
     const uint32_t width = frameBytes(sample);
     put32(out, static_cast<uint32_t>(sample.frames.size()) * width);
@@ -127,11 +129,11 @@ void writeSampleHeader(Bytes& out, const XmSample& sample) {
     put32(out, sample.loopLength * width);
     put8(out, sample.volume);
     put8(out, static_cast<uint8_t>(sample.fineTune));
-    put8(out, static_cast<uint32_t>(sample.loop) | (sample.sixteenBit ? 0x10 : 0));
+    put8(out, static_cast<uint32_t>(sample.loop) | (sample.sixteenBit ? xm::SAMPLE_16_BIT : 0));
     put8(out, sample.panning);
     put8(out, static_cast<uint8_t>(sample.relativeNote));
     put8(out, 0);
-    putText(out, sample.name, 22);
+    putText(out, sample.name, sizeof(xm::SampleHeader::name));
 }
 
 // Appends a sample's frames as deltas of 8 or 16 bits.
@@ -150,7 +152,7 @@ void writeSampleData(Bytes& out, const XmSample& sample) {
 
 // Appends the part of an instrument header that follows the sample count.
 void writeInstrumentDetails(Bytes& out, const XmInstrument& instrument) {
-    put32(out, SAMPLE_HEADER_SIZE);
+    put32(out, xm::SAMPLE_HEADER_SIZE);
     out.insert(out.end(), instrument.sampleMap.begin(), instrument.sampleMap.end());
     writeEnvelopePoints(out, instrument.volumeEnvelope);
     writeEnvelopePoints(out, instrument.panningEnvelope);
@@ -177,18 +179,18 @@ void writeInstrumentDetails(Bytes& out, const XmInstrument& instrument) {
 void writeInstrument(Bytes& out, const XmInstrument& instrument) {
     const size_t start = out.size();
     const bool hasSamples = !instrument.samples.empty();
-    put32(out, hasSamples ? INSTRUMENT_HEADER_SIZE : BARE_INSTRUMENT_HEADER_SIZE);
-    putText(out, instrument.name, 22);
+    put32(out, hasSamples ? xm::INSTRUMENT_HEADER_SIZE : xm::BARE_INSTRUMENT_HEADER_SIZE);
+    putText(out, instrument.name, sizeof(xm::InstrumentHeader::name));
     put8(out, 0);
     put16(out, static_cast<uint32_t>(instrument.samples.size()));
     if (!hasSamples) return;
     writeInstrumentDetails(out, instrument);
-    putZeros(out, start + INSTRUMENT_HEADER_SIZE - out.size());
+    putZeros(out, start + xm::INSTRUMENT_HEADER_SIZE - out.size());
     for (const XmSample& sample : instrument.samples) writeSampleHeader(out, sample);
     for (const XmSample& sample : instrument.samples) writeSampleData(out, sample);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> writeXm(const XmModule& module) {
     Bytes out;

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "song/xmFormat.h"
+
 struct XmCell {
-    uint8_t note = 0;          // 0 none, 1..96, 97 key-off (as stored in the file)
-    uint8_t instrument = 0;    // 0 none, 1..128
+    uint8_t note = 0;        // 0 none, 1..96, 97 key-off (as stored in the file)
+    uint8_t instrument = 0;  // 0 none, 1..128
     uint8_t volumeColumn = 0;
     uint8_t effect = 0;
     uint8_t parameter = 0;
@@ -19,25 +21,25 @@ struct XmCell {
 
 struct XmPattern {
     uint16_t rowCount = 64;
-    std::vector<XmCell> cells; // rowCount x channelCount, row after row; missing cells are empty
+    std::vector<XmCell> cells;  // rowCount x channelCount, row after row; missing cells are empty
 };
 
 struct XmEnvelope {
-    std::vector<std::pair<uint16_t, uint16_t>> points; // (tick, value), at most 12 written
+    std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value), at most 12 written
     uint8_t sustainPoint = 0;
     uint8_t loopStart = 0;
     uint8_t loopEnd = 0;
-    uint8_t flags = 0;         // bit 0 on, bit 1 sustain, bit 2 loop
+    uint8_t flags = 0;  // bit 0 on, bit 1 sustain, bit 2 loop
 };
 
-enum class XmLoop : uint8_t { none = 0, forward = 1, pingPong = 2 };
+enum class XmLoop : uint8_t { none = 0, forward = xm::SAMPLE_LOOP_FORWARD, pingPong = xm::SAMPLE_LOOP_PINGPONG };
 
 struct XmSample {
     std::string name;
     bool sixteenBit = false;
-    std::vector<int16_t> frames; // decoded values: -128..127 for 8-bit samples
-    uint32_t loopStart = 0;      // frames
-    uint32_t loopLength = 0;     // frames
+    std::vector<int16_t> frames;  // decoded values: -128..127 for 8-bit samples
+    uint32_t loopStart = 0;       // frames
+    uint32_t loopLength = 0;      // frames
     XmLoop loop = XmLoop::none;
     uint8_t volume = 64;
     int8_t fineTune = 0;
@@ -54,7 +56,7 @@ struct XmInstrument {
     uint8_t vibratoSweep = 0;
     uint8_t vibratoDepth = 0;
     uint8_t vibratoRate = 0;
-    uint16_t fadeOut = 0;        // as stored in the file
+    uint16_t fadeOut = 0;  // as stored in the file
     std::vector<XmSample> samples;
 };
 
@@ -64,10 +66,10 @@ struct XmModule {
     uint16_t version = 0x0104;
     uint16_t restartPosition = 0;
     uint16_t channelCount = 4;
-    uint16_t flags = 0;          // bit 0: linear frequency table
+    uint16_t flags = 0;  // bit 0: linear frequency table
     uint16_t defaultSpeed = 6;
     uint16_t defaultBpm = 125;
-    std::vector<uint8_t> orders; // song length = orders.size() (at most 256 written)
+    std::vector<uint8_t> orders;  // song length = orders.size() (at most 256 written)
     std::vector<XmPattern> patterns;
     std::vector<XmInstrument> instruments;
 };

@@ -39,7 +39,9 @@ void applyKeyMode() {
 }
 
 // Interrupt, hang-up, termination: let the player stop in order.
-void onStopSignal(int signal) { pendingStop = signal; }
+void onStopSignal(int signal) {
+    pendingStop = signal;
+}
 
 // A crash: restore the terminal, then die of the same signal.
 void onFatalSignal(int signal) {
@@ -107,10 +109,13 @@ bool decodeSequence(const unsigned char* keys, ssize_t count, ssize_t* at, Key* 
 // The key a plain byte stands for, if any.
 bool decodeByte(unsigned char byte, Key* key) {
     switch (byte) {
-    case 'q': case 'Q': *key = Key::quit; return true;
+    case 'q':
+    case 'Q': *key = Key::quit; return true;
     case ' ': *key = Key::pause; return true;
-    case 'n': case 'N': *key = Key::nextModule; return true;
-    case 'p': case 'P': *key = Key::previousModule; return true;
+    case 'n':
+    case 'N': *key = Key::nextModule; return true;
+    case 'p':
+    case 'P': *key = Key::previousModule; return true;
     default: return false;
     }
 }
@@ -142,4 +147,6 @@ std::vector<Key> readKeys(int timeoutMs) {
     return pressed;
 }
 
-int stopSignal() { return pendingStop; }
+int stopSignal() {
+    return pendingStop;
+}

@@ -14,12 +14,12 @@ void leaveKeyMode();
 
 // The keys the player acts on.
 enum class Key {
-    quit,           // q, Q or Escape on its own
-    pause,          // space: pauses and resumes
-    nextOrder,      // right arrow
-    previousOrder,  // left arrow
-    nextModule,     // n, N
-    previousModule, // p, P
+    quit,            // q, Q or Escape on its own
+    pause,           // space: pauses and resumes
+    nextOrder,       // right arrow
+    previousOrder,   // left arrow
+    nextModule,      // n, N
+    previousModule,  // p, P
 };
 
 // Waits up to timeoutMs for keys and gives those pressed, in order. Other

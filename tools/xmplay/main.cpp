@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "audio/mixerIsa.h"
+#include "mixer/mixerIsa.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/xmplay/keyboard.h"
@@ -44,7 +44,8 @@ int parseOptions(int argc, char** argv, PlayOptions* options) {
     prepareCommandLine(&app, TOOL, USAGE, NOTES);
     app.add_flag("--loop", options->loop, "keep playing each song after its end (n moves on)");
     app.add_option("-r,--samplerate", options->rate, "frames per second, 8000 to 192000 (default 44100)")
-        ->type_name("HZ")->check(wholeNumberBetween(8000, 192000));
+        ->type_name("HZ")
+        ->check(wholeNumberBetween(8000, 192000));
     app.add_option("files", options->inputs)->group("");
     int status = parseCommandLine(&app, argc, argv, TOOL);
     if (status < 0 && options->inputs.empty()) return commandLineError(TOOL, "expected at least one INPUT.xm");
@@ -63,7 +64,7 @@ int playAll(const PlayOptions& options) {
     int32_t count = static_cast<int32_t>(options.inputs.size());
     int32_t index = 0;
     while (index < count && stopSignal() == 0) {
-        const std::string& path = options.inputs[index];
+        const std::string& path = options.inputs[static_cast<size_t>(index)];
         ModuleFile module{};
         std::string reason;
         if (!loadModuleFile(path.c_str(), &module, &reason)) {

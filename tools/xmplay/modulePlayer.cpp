@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include "audio/mixRate.h"
-#include "audio/outputStream.h"
-#include "audio/passTracker.h"
-#include "audio/sdl/sdlSoundDevice.h"
-#include "audio/soundDevice.h"
-#include "song/loadedSong.h"
+#include "mixer/mixer.h"
+#include "output/outputStream.h"
+#include "output/passTracker.h"
+#include "output/sdl/sdlSoundDevice.h"
+#include "output/soundDevice.h"
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/xmplay/keyboard.h"
@@ -83,8 +82,9 @@ PlayEnd playUntilDone(Playback* playback) {
             if (actOnKey(playback, key, heard, &end)) return end;
         }
         bool playing = heardBlockInfo(&heard);
-        bool changed = playing && (heard.order != shown.order || heard.row != shown.row ||
-                                   heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != shownPaused);
+        bool changed = playing &&
+                       (heard.order != shown.order || heard.row != shown.row ||
+                        heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != shownPaused);
         if (changed) {
             shown = heard;
             shownPaused = playback->paused;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "audio/outputState.h"
+#include "output/outputState.h"
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"

@@ -1,7 +1,6 @@
 #include "tools/xmrender/audioSink.h"
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <stdio.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "tools/moduleTools/systemReason.h"
+#include "tools/xmrender/flacEncoder.h"
 #include "tools/xmrender/stopSignals.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -28,15 +28,16 @@ void putLittle(uint8_t* at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// The libsndfile format for a path's extension (.wav or .flac).
-int formatFor(const std::string& path) {
+// True for a path ending in .flac (any case); every other path is WAV.
+bool isFlac(const std::string& path) {
     size_t dot = path.rfind('.');
-    bool flac = dot != std::string::npos && strcasecmp(path.c_str() + dot, ".flac") == 0;
-    return (flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+    return dot != std::string::npos && strcasecmp(path.c_str() + dot, ".flac") == 0;
 }
 
 // libsndfile's view of the buffered file.
-BufferedFile* bufferOf(void* user) { return static_cast<BufferedFile*>(user); }
+BufferedFile* bufferOf(void* user) {
+    return static_cast<BufferedFile*>(user);
+}
 
 sf_count_t fileLength(void* user) {
     BufferedFile* file = bufferOf(user);
@@ -58,7 +59,9 @@ sf_count_t writeFile(const void* data, sf_count_t bytes, void* user) {
     return writeBuffered(bufferOf(user), data, static_cast<size_t>(bytes)) ? bytes : 0;
 }
 
-sf_count_t tellFile(void* user) { return bufferOf(user)->position; }
+sf_count_t tellFile(void* user) {
+    return bufferOf(user)->position;
+}
 
 SF_VIRTUAL_IO bufferedIo = {fileLength, seekFile, readFile, writeFile, tellFile};
 
@@ -101,6 +104,22 @@ bool putInPlace(const AudioSink* sink, std::string* reason) {
     return false;
 }
 
+// Starts a FLAC encoder over the buffered file.
+bool openFlac(AudioSink* sink, std::string* reason) {
+    const FlacEncoder* encoder = flacEncoder(reason);
+    if (encoder == nullptr) return false;
+    SF_INFO info{};
+    info.samplerate = sink->rate;
+    info.channels = CHANNELS;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    sink->file = encoder->openVirtual(&bufferedIo, SFM_WRITE, &info, &sink->out);
+    if (sink->file == nullptr) {
+        *reason = sink->out.error != 0 ? writeReason(sink) : "cannot start the encoder at this sample rate";
+        return false;
+    }
+    return true;
+}
+
 // Opens a file's encoder over a temporary file beside it.
 bool openFile(AudioSink* sink, const SinkRequest& request, std::string* reason) {
     if (outputInTheWay(request.output, request.force)) {
@@ -118,17 +137,14 @@ bool openFile(AudioSink* sink, const SinkRequest& request, std::string* reason) 
     }
     sink->path = request.output;
     sink->force = request.force;
+    sink->rate = request.rate;
     attachBufferedFile(&sink->out, fd, true);
-    SF_INFO info{};
-    info.samplerate = request.rate;
-    info.channels = CHANNELS;
-    info.format = formatFor(request.output);
-    sink->file = sf_open_virtual(&bufferedIo, SFM_WRITE, &info, &sink->out);
-    if (sink->file == nullptr) {
-        *reason = sink->out.error != 0 ? writeReason(sink) : "cannot start the encoder at this sample rate";
-        return false;
-    }
-    return true;
+    if (isFlac(request.output)) return openFlac(sink, reason);
+    // The header's place, rewritten with the length on closing.
+    sink->wavFile = true;
+    uint8_t header[44];
+    wavHeader(0, sink->rate, header);
+    return writeBuffered(&sink->out, header, sizeof header);
 }
 
 }  // namespace
@@ -172,18 +188,26 @@ bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* rea
 
 bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason) {
     bool written = sink->file != nullptr
-                       ? sf_writef_short(sink->file, frames, count) == count && sink->out.error == 0
+                       ? flacEncoder(reason)->writeFrames(sink->file, frames, count) == count &&
+                             sink->out.error == 0
                        : writeBuffered(&sink->out, frames, static_cast<size_t>(count) * BYTES_PER_FRAME);
     if (!written) *reason = writeReason(sink);
+    sink->frames += count;
     return written;
 }
 
-// The encoder writes its last bytes (the final header) through the buffer,
-// which then goes out; only a complete file is renamed into place.
+// The encoder, or the WAV header with the final length, writes its last
+// bytes through the buffer, which then goes out; only a complete file is
+// renamed into place.
 bool closeAudioSink(AudioSink* sink, std::string* reason) {
     bool finished = true;
-    if (sink->file != nullptr) finished = sf_close(sink->file) == 0;
+    if (sink->file != nullptr) finished = flacEncoder(reason)->close(sink->file) == 0;
     sink->file = nullptr;
+    if (sink->wavFile) {
+        uint8_t header[44];
+        wavHeader(sink->frames, sink->rate, header);
+        finished = seekBuffered(&sink->out, 0) && writeBuffered(&sink->out, header, sizeof header);
+    }
     finished = finished && flushBuffered(&sink->out);
     if (!finished) *reason = writeReason(sink);
     if (sink->toStandardOutput) return finished;
@@ -200,7 +224,8 @@ bool closeAudioSink(AudioSink* sink, std::string* reason) {
 }
 
 void discardAudioSink(AudioSink* sink) {
-    if (sink->file != nullptr) sf_close(sink->file);
+    std::string unused;
+    if (sink->file != nullptr) flacEncoder(&unused)->close(sink->file);
     sink->file = nullptr;
     if (sink->toStandardOutput) {
         flushBuffered(&sink->out);

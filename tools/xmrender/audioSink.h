@@ -1,7 +1,8 @@
-// Where xmrender's frames go: a WAV or FLAC file encoded by libsndfile, or a
-// WAV stream on standard output (whose length is known in advance, since a
-// pipe cannot be rewound to patch the header). Both are written through a
-// 1 MiB write-behind buffer.
+// Where xmrender's frames go: a WAV file (its header patched with the length
+// when the file is finished), a FLAC file encoded by libsndfile, or a WAV
+// stream on standard output (whose length is known in advance, since a pipe
+// cannot be rewound to patch the header). All are written through a 1 MiB
+// write-behind buffer.
 //
 // A file is rendered into a temporary file beside it and renamed into place
 // only when it is complete: an interrupted or failed render leaves no file
@@ -23,10 +24,13 @@ struct SinkRequest {
 };
 
 struct AudioSink {
-    SNDFILE* file = nullptr;  // the encoder of a .wav or .flac file
+    SNDFILE* file = nullptr;  // the encoder of a .flac file
+    bool wavFile = false;     // a .wav file, whose header is written on closing
+    int32_t rate = 0;
+    int64_t frames = 0;  // frames written so far
     BufferedFile out;
-    std::string path;         // the final path; empty for standard output
-    std::string partPath;     // the temporary file being written
+    std::string path;      // the final path; empty for standard output
+    std::string partPath;  // the temporary file being written
     bool force = false;
     bool toStandardOutput = false;
 };

@@ -13,12 +13,12 @@ constexpr size_t WRITE_BLOCK_BYTES = size_t(1) << 20;
 
 struct BufferedFile {
     int fd = -1;
-    bool seekable = false;       // a file (seek and read allowed), not a pipe
-    std::vector<uint8_t> buffer; // gathered bytes, at most WRITE_BLOCK_BYTES
-    int64_t bufferStart = 0;     // file offset of buffer[0]
-    int64_t position = 0;        // where the next write or read goes
-    int64_t length = 0;          // the file's length, gathered bytes included
-    int error = 0;               // errno of the first failure; 0 while all is well
+    bool seekable = false;        // a file (seek and read allowed), not a pipe
+    std::vector<uint8_t> buffer;  // gathered bytes, at most WRITE_BLOCK_BYTES
+    int64_t bufferStart = 0;      // file offset of buffer[0]
+    int64_t position = 0;         // where the next write or read goes
+    int64_t length = 0;           // the file's length, gathered bytes included
+    int error = 0;                // errno of the first failure; 0 while all is well
 };
 
 // Puts file in front of fd (which it does not own) at offset 0.

@@ -2,7 +2,7 @@
 // output), or prints their figures with --info.
 #include <unistd.h>
 
-#include "audio/mixerIsa.h"
+#include "mixer/mixerIsa.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/xmrender/renderFile.h"
 #include "tools/xmrender/renderJobs.h"

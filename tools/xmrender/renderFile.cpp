@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "audio/mixRate.h"
-#include "audio/passTracker.h"
+#include "mixer/mixer.h"
+#include "output/passTracker.h"
 #include "song/song.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"
@@ -25,17 +25,21 @@ bool sameFile(const std::string& input, const std::string& output) {
 }
 
 // The name an output goes by in messages.
-std::string outputName(const std::string& output) { return output == "-" ? "standard output" : output; }
+std::string outputName(const std::string& output) {
+    return output == "-" ? "standard output" : output;
+}
 
 // Loads input and arms its tracker for the options, at their rate; gives 0
 // or the failure's status (its message printed).
-int prepareModule(const RenderOptions& options, const std::string& input, ModuleFile* module, PassTracker* tracker) {
+int prepareModule(const RenderOptions& options, const std::string& input, ModuleFile* module,
+                  PassTracker* tracker) {
     std::string reason;
     if (!loadModuleFile(input.c_str(), module, &reason)) return renderFailure(EXIT_BAD_INPUT, input, reason);
     if (options.startOrder >= module->song->songLength && options.startOrder > 0) {
-        return renderFailure(EXIT_USAGE, input, "--start-order " + std::to_string(options.startOrder) +
-                                                    " is past the song's last order position (" +
-                                                    std::to_string(module->song->songLength - 1) + ")");
+        return renderFailure(EXIT_USAGE, input,
+                             "--start-order " + std::to_string(options.startOrder) +
+                                 " is past the song's last order position (" +
+                                 std::to_string(module->song->songLength - 1) + ")");
     }
     mixRate = options.rate;
     PlayPlan plan;
@@ -73,8 +77,8 @@ void reportCut(const RenderOptions& options, const std::string& input, const Ren
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", options.seconds);
     std::string asked = request.length.askedFrames >= 0 ? "the " + std::string(seconds) + " seconds asked for"
-                        : options.loops == 1 ? std::string("the end of the song")
-                                             : "the end of pass " + std::to_string(options.loops);
+                        : options.loops == 1            ? std::string("the end of the song")
+                                                        : "the end of pass " + std::to_string(options.loops);
     std::fprintf(stderr, "xmrender: %s: the --max-minutes bound (%s) ended the render before %s\n", input.c_str(),
                  formatPlayTime(request.length.boundFrames, options.rate).c_str(), asked.c_str());
 }
@@ -84,10 +88,12 @@ int renderPrepared(const RenderOptions& options, const std::string& input, const
                    ModuleFile* module, PassTracker* tracker, bool summary) {
     bool progress = !summary && !options.quiet && isatty(STDERR_FILENO) == 1;
     RenderRequest request = requestFor(options, module, tracker, progress);
-    SinkRequest sinkRequest{output, options.rate, output == "-" ? plannedLength(request).frames : 0, options.force};
+    SinkRequest sinkRequest{output, options.rate, output == "-" ? plannedLength(request).frames : 0,
+                            options.force};
     AudioSink sink;
     std::string reason;
-    if (!openAudioSink(&sink, sinkRequest, &reason)) return renderFailure(EXIT_OUTPUT_FAILED, outputName(output), reason);
+    if (!openAudioSink(&sink, sinkRequest, &reason))
+        return renderFailure(EXIT_OUTPUT_FAILED, outputName(output), reason);
     RenderResult result;
     if (!renderSong(request, &sink, &result, &reason) || !closeAudioSink(&sink, &reason)) {
         discardAudioSink(&sink);
@@ -95,7 +101,8 @@ int renderPrepared(const RenderOptions& options, const std::string& input, const
     }
     if (result.cut) reportCut(options, input, request);
     if (summary) {
-        std::printf("%s -> %s: %s%s\n", input.c_str(), output.c_str(), formatPlayTime(result.frames, options.rate).c_str(),
+        std::printf("%s -> %s: %s%s\n", input.c_str(), output.c_str(),
+                    formatPlayTime(result.frames, options.rate).c_str(),
                     result.cut ? " (cut short by the bound)" : "");
         std::fflush(stdout);
     }

@@ -26,7 +26,9 @@ struct Job {
 
 // The worse of two statuses: 3 (output) above 1 (input) above 0; 2 (command
 // line) sits between them as its number says.
-int worse(int a, int b) { return std::max(a, b); }
+int worse(int a, int b) {
+    return std::max(a, b);
+}
 
 // Checks that dir is a folder; false with its message printed.
 bool checkFolder(const std::string& dir) {

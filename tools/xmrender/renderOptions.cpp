@@ -70,49 +70,65 @@ struct TextValues {
 // Declares the length options: rate, seconds, loops, bound and fade.
 void addLengthOptions(CLI::App* app, RenderOptions* options) {
     app->add_option("-r,--samplerate", options->rate, "frames per second, 8000 to 192000 (default 44100)")
-        ->type_name("HZ")->check(wholeNumberBetween(LOWEST_RATE, HIGHEST_RATE));
+        ->type_name("HZ")
+        ->check(wholeNumberBetween(LOWEST_RATE, HIGHEST_RATE));
     app->add_option("--seconds", options->seconds,
                     "render exactly S seconds (S x HZ frames, rounded to the nearest frame), playing on through "
                     "the song's loop as a player would; given with --loops, --seconds wins")
-        ->type_name("S")->check(numberBetween(0.0, MAX_RENDER_SECONDS, true));
+        ->type_name("S")
+        ->check(numberBetween(0.0, MAX_RENDER_SECONDS, true));
     app->add_option("--loops", options->loops, "render N passes through the song (default 1)")
-        ->type_name("N")->check(wholeNumberBetween(1, 1000000));
+        ->type_name("N")
+        ->check(wholeNumberBetween(1, 1000000));
     app->add_option("--max-minutes", options->maxMinutes,
                     "bound on the length of a song that never ends (default 30; --seconds alone replaces it); "
                     "a render it cuts short says so on standard error")
-        ->type_name("M")->check(numberBetween(0.0, MAX_RENDER_SECONDS / 60.0, true));
+        ->type_name("M")
+        ->check(numberBetween(0.0, MAX_RENDER_SECONDS / 60.0, true));
     app->add_option("--fade", options->fadeSeconds,
                     "after the passes or seconds asked for, play on S more seconds, fading smoothly to silence")
-        ->type_name("S")->check(numberBetween(0.0, MAX_FADE_SECONDS, false));
+        ->type_name("S")
+        ->check(numberBetween(0.0, MAX_FADE_SECONDS, false));
 }
 
 // Declares the options that change what is heard.
 void addSoundOptions(CLI::App* app, RenderOptions* options, TextValues* text) {
     app->add_option("--gain", options->gainDb, "change the level by DB decibels, -60 to 24 (loud parts clip)")
-        ->type_name("DB")->check(numberBetween(-60.0, 24.0, false));
+        ->type_name("DB")
+        ->check(numberBetween(-60.0, 24.0, false));
     app->add_option("--start-order", options->startOrder,
                     "start at order position N (0 is the first, as the progress line counts), with the speed "
                     "and tempo the song has there")
-        ->type_name("N")->check(wholeNumberBetween(0, 255));
+        ->type_name("N")
+        ->check(wholeNumberBetween(0, 255));
     app->add_option("--mute", text->mute, "silence these channels: numbers from 1 and ranges, e.g. 1,3-5")
-        ->type_name("LIST")->check(channelListCheck());
+        ->type_name("LIST")
+        ->check(channelListCheck());
     app->add_option("--solo", text->solo, "play only these channels (--mute silences some of them too)")
-        ->type_name("LIST")->check(channelListCheck());
+        ->type_name("LIST")
+        ->check(channelListCheck());
 }
 
 // Declares where the output goes and how the tool behaves.
 void addOutputOptions(CLI::App* app, RenderOptions* options) {
     CLI::Option* dir = app->add_option("-o,--output-dir", options->outputDir,
                                        "render every INPUT into DIR as NAME.wav or NAME.flac, printing one "
-                                       "summary line per file")->type_name("DIR");
+                                       "summary line per file")
+                           ->type_name("DIR");
     app->add_option("--format", options->format, "the files' format with -o: wav (the default) or flac")
-        ->type_name("FORMAT")->check(formatCheck())->needs(dir);
-    app->add_option("-j,--jobs", options->jobs, "with -o, render up to N files at once, each in a process of "
-                                                "its own (default 1)")
-        ->type_name("N")->check(wholeNumberBetween(1, 256))->needs(dir);
+        ->type_name("FORMAT")
+        ->check(formatCheck())
+        ->needs(dir);
+    app->add_option("-j,--jobs", options->jobs,
+                    "with -o, render up to N files at once, each in a process of "
+                    "its own (default 1)")
+        ->type_name("N")
+        ->check(wholeNumberBetween(1, 256))
+        ->needs(dir);
     app->add_flag("-f,--force", options->force, "replace an existing output file; without it, xmrender refuses");
-    app->add_flag("--quiet", options->quiet, "no progress line (shown only on a terminal anyway) and no summary "
-                                             "lines");
+    app->add_flag("--quiet", options->quiet,
+                  "no progress line (shown only on a terminal anyway) and no summary "
+                  "lines");
     CLI::Option* info = app->add_flag("--info", options->info,
                                       "print each module's figures and playing time (with these options) "
                                       "instead of rendering");
@@ -170,8 +186,9 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options) {
     std::string problem, ignored;
     if (!checkArguments(options, &problem)) return commandLineError(TOOL, problem);
     if (!fitsItsOutput(*options)) {
-        return commandLineError(TOOL, "that is longer than a WAV file can hold at this sample rate; "
-                                      "render to FLAC or ask for less");
+        return commandLineError(TOOL,
+                                "that is longer than a WAV file can hold at this sample rate; "
+                                "render to FLAC or ask for less");
     }
     uint32_t muted = 0, solo = 0;
     if (!text.mute.empty()) parseChannelList(text.mute, &muted, &ignored);

@@ -21,8 +21,8 @@ struct RenderOptions {
     std::string outputDir;       // -o DIR; empty without
     std::string format = "wav";  // the files' extension with -o
     int32_t rate = DEFAULT_RATE;
-    double seconds = -1.0;       // -1: not given
-    double maxMinutes = -1.0;    // -1: not given
+    double seconds = -1.0;     // -1: not given
+    double maxMinutes = -1.0;  // -1: not given
     int32_t loops = 1;
     double fadeSeconds = 0.0;
     double gainDb = 0.0;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "audio/offlineRender.h"
-#include "audio/passTracker.h"
+#include "output/offlineRender.h"
+#include "output/passTracker.h"
 #include "song/song.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/progressLine.h"
@@ -13,7 +13,9 @@
 namespace {
 
 // The frame where the render stops: the main part, then the fade.
-int64_t stopFrame(const RenderRequest& request) { return mainEndFrame(request) + request.length.fadeFrames; }
+int64_t stopFrame(const RenderRequest& request) {
+    return mainEndFrame(request) + request.length.fadeFrames;
+}
 
 // The fade's level at its k-th frame of count: half a cosine from 1 down to
 // exactly 0 at the last frame, with no corner where it begins or ends.

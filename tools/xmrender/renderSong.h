@@ -14,16 +14,16 @@ struct PassTracker;
 
 struct RenderRequest {
     Song* song;
-    PassTracker* tracker;   // installed on the song; tells where its passes end
+    PassTracker* tracker;  // installed on the song; tells where its passes end
     RenderLength length;
-    double gainDb;          // 0: the mix as it is
-    int32_t rate;           // frames per second, for the progress line
-    bool progress;          // draw the progress line on stderr
+    double gainDb;  // 0: the mix as it is
+    int32_t rate;   // frames per second, for the progress line
+    bool progress;  // draw the progress line on stderr
 };
 
 struct RenderResult {
-    int64_t frames = 0;     // frames written
-    bool cut = false;       // the bound ended the render before what was asked
+    int64_t frames = 0;  // frames written
+    bool cut = false;    // the bound ended the render before what was asked
 };
 
 // The frame where the part before the fade ends, from what the tracker

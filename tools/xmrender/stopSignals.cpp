@@ -56,7 +56,9 @@ void handleStopSignals() {
     for (int signal : STOP_SIGNALS) sigaction(signal, &action, nullptr);
 }
 
-void holdStopSignals(bool held) { blockStops(held); }
+void holdStopSignals(bool held) {
+    blockStops(held);
+}
 
 void removeOnStop(const char* path) {
     blockStops(true);

@@ -1,9 +1,0 @@
-// The frame loops for AVX2, chosen at run time where the processor has it:
-// four frames per pass, in exactly the roundings of the plain loops
-// (audio/frameLoops.h). The build itself needs no AVX2.
-#pragma once
-
-#include "audio/frameLoops.h"
-
-// Null where the build has no AVX2 code (not an x86-64 build).
-extern const FrameLoops* const avx2FrameLoops;

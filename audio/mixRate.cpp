@@ -1,3 +1,0 @@
-#include "audio/mixRate.h"
-
-int32_t mixRate = 44100;

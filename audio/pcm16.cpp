@@ -1,8 +1,0 @@
-#include "audio/frameLoops.h"
-#include "audio/mixer.h"
-#include "audio/mixerIsa.h"
-
-void convertToPcm16(int16_t* out, const float* in, int32_t frames) {
-    if (frames <= 0 || out == nullptr || in == nullptr) return;
-    activeFrameLoops().convert(out, in, 2 * int64_t{frames});
-}

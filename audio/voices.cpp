@@ -1,4 +1,0 @@
-#include "audio/voice.h"
-
-// Zero-filled at start-up; startOutput sets each slot and stepWhole.
-Voice voices[VOICE_COUNT];

@@ -1,0 +1,49 @@
+// The volume and panning envelopes: where their state lives in a channel,
+// where their shape lives in an instrument, one tick of either with the
+// fade-out, and the jump of effect L.
+#pragma once
+
+#include <cstdint>
+
+struct Channel;
+struct Instrument;
+struct EnvelopePoint;
+
+// One envelope's running state inside a Channel (the six fields).
+struct EnvelopeState {
+    int32_t* tick;
+    int32_t* point;
+    int32_t* value;
+    int32_t* out;
+    int32_t* step;
+    uint8_t* done;
+};
+
+// One envelope's definition inside an Instrument.
+struct EnvelopeShape {
+    const EnvelopePoint* points;
+    uint8_t pointCount;
+    uint8_t flags;
+    uint8_t sustainPoint;
+    uint8_t loopStart;
+    uint8_t loopEnd;
+};
+
+EnvelopeState volumeEnvelopeState(Channel* channel);
+EnvelopeState panningEnvelopeState(Channel* channel);
+EnvelopeShape volumeEnvelopeShape(const Instrument* instrument);
+EnvelopeShape panningEnvelopeShape(const Instrument* instrument);
+
+// One tick of one envelope; sets changeBit in the channel's changes.
+void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);
+
+// Once the note is released, lowers fadeVolume by the instrument's fade-out
+// step, not below 0, and marks the volume changed.
+void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);
+
+// One tick of both running envelopes (those switched on and not done), then
+// the fade-out of a released note.
+void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument);
+
+// Moves a running volume envelope to tick position `position` (effect L).
+void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t position);

@@ -1,0 +1,118 @@
+// Voice control: turns a channel's pending changes into its voice's sample,
+// position, levels and step. A new note over a still-sounding one starts on
+// the pair's other voice while the old one fades out where it was.
+#include "engine/voiceControl.h"
+
+#include "mixer/mixer.h"
+#include "mixer/voice.h"
+#include "engine/channel.h"
+#include "song/song.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Truncates toward zero, saturating at the ends of the 32-bit range.
+int32_t truncateToInt32(double value) {
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value > -2147483648.0) return static_cast<int32_t>(value);
+    return INT32_MIN;  // also NaN
+}
+
+// Starts the channel's sample on its voice; a voice that still sounds is
+// copied to the other voice of the pair, which takes the note, while the old
+// one keeps playing with target levels 0 and so fades out.
+void startNote(Channel* channel, Sample* sample) {
+    Voice* voice = channel->voice;
+    if (voice->sample != nullptr) {
+        const int32_t other = (voice->slot + VOICE_PAIR_DISTANCE) & (VOICE_COUNT - 1);
+        Voice* twin = &voices[other];
+        *twin = *voice;
+        twin->slot = other;
+        voice->volumeInfo = 0;
+        voice->volume = 0;
+        voice->leftLevel = 0;
+        voice->rightLevel = 0;
+        channel->voice = twin;
+        voice = twin;
+    }
+    voice->sample = sample;
+    if (uint64_t{voice->startOffset} >= uint64_t{sample->loopStart} + sample->loopLength) voice->startOffset = 0;
+    voice->positionWhole = static_cast<int32_t>(voice->startOffset);
+    voice->positionFraction = 0;
+    voice->direction = 1;
+    voice->startOffset = 0;
+    voice->currentLeft = 0;
+    voice->currentRight = 0;
+    voice->rampFramesLeft = 0;
+}
+
+// Voice volume 0..127 from the channel's volume, envelope, fade-out and the
+// global volume (single precision, left to right), split by the voice panning:
+// 0 sends it all to the left output, 255 all to the right.
+void applyVolume(const Channel* channel, const Song* song, Voice* voice) {
+    const float product = static_cast<float>(channel->volume + channel->volumeOffset) *
+                          static_cast<float>(channel->volEnvOut) * static_cast<float>(channel->fadeVolume) *
+                          static_cast<float>(song->globalVolume) * 255.0f * 0x1p-35f;
+    const int32_t volume = truncateToInt32(product);
+    voice->volume = volume;
+    voice->volumeInfo = volume;
+    voice->leftLevel = (255 - voice->panning) * volume / 255;
+    voice->rightLevel = voice->panning * volume / 255;
+}
+
+// Voice panning from the channel's panning moved by the panning envelope, by
+// up to 4 per envelope unit near the centre and not at all at the sides; the
+// levels split the voice volume as applyVolume does (0 left, 255 right).
+void applyPanning(const Channel* channel, Voice* voice) {
+    const int32_t panning = channel->panning;
+    const int32_t reach = (128 - std::abs(panning - 128)) / 32;
+    int32_t pan = panning + (channel->panEnvOut - 32) * reach;
+    if (pan < 0) pan = 0;
+    if (pan > 255) pan = 255;
+    voice->panning = pan;
+    voice->panningInfo = pan;
+    voice->leftLevel = (255 - pan) * voice->volume / 255;
+    voice->rightLevel = voice->volume * pan / 255;
+}
+
+// Frequency in Hz of the channel's period and offset.
+int32_t channelFrequency(const Channel* channel, const Song* song) {
+    if (song->flags & FLAG_LINEAR_FREQUENCIES) {
+        const float exponent = (4608.0f - static_cast<float>(channel->period) +
+                                static_cast<float>(channel->periodOffset)) /
+                               768.0f;
+        return truncateToInt32(std::pow(2.0, static_cast<double>(exponent)) * 8363.0);
+    }
+    return 14317056 / (channel->period + channel->periodOffset);
+}
+
+// Frequency and the 32.32 step through the sample data per output frame;
+// anything below 100 Hz plays at 100 Hz.
+void applyPitch(const Channel* channel, const Song* song, Voice* voice) {
+    int32_t frequency = channelFrequency(channel, song);
+    voice->frequency = frequency;
+    if (frequency < 100) frequency = 100;
+    const uint32_t hertz = static_cast<uint32_t>(frequency);
+    const uint32_t rate = static_cast<uint32_t>(mixRate);
+    voice->stepWhole = hertz / rate;
+    voice->stepFraction = static_cast<uint32_t>((uint64_t{hertz % rate} << 32) / rate);
+}
+
+}  // namespace
+
+void applyVoiceChanges(Channel* channel, Sample* sample, Song* song) {
+    if (channel->period + channel->periodOffset == 0) channel->changes &= uint8_t(~CHANGE_PITCH);
+    const uint8_t changes = channel->changes;
+    if (changes & CHANGE_TRIGGER) startNote(channel, sample != nullptr ? sample : &emptySample);
+    Voice* voice = channel->voice;
+    if (changes & CHANGE_VOLUME) applyVolume(channel, song, voice);
+    if (changes & CHANGE_PANNING) applyPanning(channel, voice);
+    if (changes & CHANGE_PITCH) applyPitch(channel, song, voice);
+    if (changes & CHANGE_REWIND) {
+        voice->positionWhole = 0;
+        voice->positionFraction = 0;
+        voice->startOffset = 0;
+    }
+}

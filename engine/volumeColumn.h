@@ -1,0 +1,14 @@
+// The volume column of a cell: its first-tick work and its later-tick work.
+#pragma once
+
+#include <cstdint>
+
+struct Channel;
+
+// First-tick work of a volume-column byte: set volume, slides, vibrato
+// settings, set panning, panning slides and the tone-portamento set-up.
+void volumeColumnRow(Channel* channel, uint8_t volumeColumn);
+
+// Later-tick work of a volume-column byte: the slides, the vibrato, the
+// panning slides and the tone portamento repeat on every later tick.
+void volumeColumnTick(Channel* channel, uint8_t volumeColumn);

@@ -1,0 +1,198 @@
+#include "mixer/frameLoopsAvx2.h"
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include <cstring>
+
+// Four frames 0..3 per pass, held in the lanes of 256-bit vectors in the
+// order 0, 2 | 1, 3, so that unpacking a vector of values with itself gives
+// [v0 v0 | v1 v1] and [v2 v2 | v3 v3]: the layout of frames 0, 1 and 2, 3 in
+// the output. Positions are stepped as integers, which give the frames to
+// read; fractions are stepped in a vector as the low mantissa bits of 2^20,
+// where they read as doubles without a conversion (the ramped loop) or give
+// the integer factor of an exact integer interpolation (the steady loop). The
+// interpolation is exact either way, and each product and sum is rounded once,
+// as in the plain loops. Every function here is compiled for AVX2 and runs
+// only where the processor has it.
+#define AVX2_CODE __attribute__((target("avx2")))
+
+namespace {
+
+// Exponent bits of 2^20, whose last mantissa bit is worth 2^-32.
+constexpr int64_t FRACTION_BIAS = 0x4130'0000'0000'0000;
+
+// Positions of four frames in a row from a first one.
+struct FourPositions {
+    uint64_t p0, p1, p2, p3;
+};
+
+// The frame pairs (s0 s1, 16 bits each) at the four positions, in lane order
+// 0, 2, 1, 3.
+AVX2_CODE inline __m128i loadFramePairs(const int16_t* data, const FourPositions& at) {
+    int32_t pairs[4];
+    std::memcpy(&pairs[0], data + (at.p0 >> 32), 4);
+    std::memcpy(&pairs[1], data + (at.p2 >> 32), 4);
+    std::memcpy(&pairs[2], data + (at.p1 >> 32), 4);
+    std::memcpy(&pairs[3], data + (at.p3 >> 32), 4);
+    const __m128i low = _mm_unpacklo_epi32(_mm_cvtsi32_si128(pairs[0]), _mm_cvtsi32_si128(pairs[1]));
+    const __m128i high = _mm_unpacklo_epi32(_mm_cvtsi32_si128(pairs[2]), _mm_cvtsi32_si128(pairs[3]));
+    return _mm_unpacklo_epi64(low, high);
+}
+
+// Lanes 2^20 + fraction x 2^-32 of the four positions as double bits, in
+// lane order 0, 2, 1, 3; adding to the low 32 bits of a lane steps its
+// fraction modulo 1.
+AVX2_CODE inline __m256i biasedFractions(const FourPositions& at) {
+    return _mm256_setr_epi64x(FRACTION_BIAS | static_cast<uint32_t>(at.p0),
+                              FRACTION_BIAS | static_cast<uint32_t>(at.p2),
+                              FRACTION_BIAS | static_cast<uint32_t>(at.p1),
+                              FRACTION_BIAS | static_cast<uint32_t>(at.p3));
+}
+
+// Interpolated values [v0 v2 | v1 v3] from the frame pairs and the biased
+// fractions, both in lane order 0, 2, 1, 3.
+AVX2_CODE inline __m256d interpolateFour(__m128i pairs, __m256i fractions) {
+    // pmaddwd gives s0 (x [1, 0]) and s1 - s0 (x [-1, 1]) exactly.
+    const __m256d s0 = _mm256_cvtepi32_pd(_mm_madd_epi16(pairs, _mm_set1_epi32(0x0000'0001)));
+    const __m256d d = _mm256_cvtepi32_pd(_mm_madd_epi16(pairs, _mm_set1_epi32(0x0001'FFFF)));
+    // t = the fraction with bit 0 cleared, x 2^-32: 2^20 taken off (exact).
+    const __m256i cleared = _mm256_and_si256(fractions, _mm256_set1_epi64x(~int64_t{1}));
+    const __m256d t = _mm256_sub_pd(_mm256_castsi256_pd(cleared), _mm256_set1_pd(0x1p20));
+    return _mm256_add_pd(s0, _mm256_mul_pd(t, d));
+}
+
+// Adds [v v | v' v'] x gains to the two output frames at out; gains holds
+// [left right | left right] for the two frames.
+AVX2_CODE inline void addTwoFrames(float* out, __m256d values, __m256d gains) {
+    const __m256d sums = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(out)), _mm256_mul_pd(values, gains));
+    _mm_storeu_ps(out, _mm256_cvtpd_ps(sums));
+}
+
+// Moves the four positions on by four frames.
+AVX2_CODE inline void advance(FourPositions* at, uint64_t fourSteps) {
+    at->p0 += fourSteps;
+    at->p1 += fourSteps;
+    at->p2 += fourSteps;
+    at->p3 += fourSteps;
+}
+
+// The frame pairs at the four positions, one in the low half of each 64-bit
+// lane (the high half 0), in lane order 0, 2, 1, 3.
+AVX2_CODE inline __m256i loadFramePairLanes(const int16_t* data, const FourPositions& at) {
+    int32_t pairs[4];
+    std::memcpy(&pairs[0], data + (at.p0 >> 32), 4);
+    std::memcpy(&pairs[1], data + (at.p2 >> 32), 4);
+    std::memcpy(&pairs[2], data + (at.p1 >> 32), 4);
+    std::memcpy(&pairs[3], data + (at.p3 >> 32), 4);
+    const __m128i low = _mm_unpacklo_epi64(_mm_cvtsi32_si128(pairs[0]), _mm_cvtsi32_si128(pairs[1]));
+    const __m128i high = _mm_unpacklo_epi64(_mm_cvtsi32_si128(pairs[2]), _mm_cvtsi32_si128(pairs[3]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// 2^32 v of the four frames as doubles [0 2 | 1 3], from the pair lanes and
+// the fractions (in the low half of each lane). With k the top 31 bits of the
+// fraction, s0 + t x (s1 - s0) is (s0 x 2^31 + k x (s1 - s0)) x 2^-31: the
+// product and the sum of the plain loops are exact, since the integer stays
+// below 2^49. So the integer s0 x 2^32 + k x 2(s1 - s0) is formed exactly
+// (pmuldq) and read as a double by adding it to the bits of 1.5 x 2^52 and
+// taking that double off, which is exact below 2^51.
+AVX2_CODE inline __m256d scaledInterpolateFour(__m256i pairLanes, __m256i fractions) {
+    const __m256i twiceDifference = _mm256_madd_epi16(pairLanes, _mm256_set1_epi64x(0x0002'FFFE));
+    const __m256i first = _mm256_slli_epi64(_mm256_madd_epi16(pairLanes, _mm256_set1_epi64x(0x0000'0001)), 32);
+    const __m256i product = _mm256_mul_epi32(_mm256_srli_epi32(fractions, 1), twiceDifference);
+    const __m256i biased = _mm256_add_epi64(_mm256_add_epi64(first, product),
+                                            _mm256_set1_epi64x(0x4338'0000'0000'0000));
+    return _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1.8p52));
+}
+
+// Constant gains, four frames per pass; the last one to three frames one by
+// one. The gains are taken 2^-32 times (exact), so 2^32 v x them rounds as v x gain.
+AVX2_CODE void mixSteadyFramesAvx2(float* out, int32_t count, FrameRun* run) {
+    const int16_t* data = run->data;
+    const uint64_t step = run->step;
+    FourPositions at = {run->position, run->position + step, run->position + 2 * step, run->position + 3 * step};
+    const __m256d gains = _mm256_mul_pd(_mm256_setr_pd(run->gainLeft, run->gainRight, run->gainLeft,
+                                                       run->gainRight),
+                                        _mm256_set1_pd(0x1p-32));
+    const __m256i fractionStep = _mm256_set1_epi64x(static_cast<uint32_t>(4 * step));
+    __m256i fractions = biasedFractions(at);
+    for (int32_t pass = 0; pass < count >> 2; ++pass, out += 8) {
+        const __m256d v = scaledInterpolateFour(loadFramePairLanes(data, at), fractions);
+        fractions = _mm256_add_epi32(fractions, fractionStep);
+        advance(&at, 4 * step);
+        addTwoFrames(out, _mm256_unpacklo_pd(v, v), gains);
+        addTwoFrames(out + 4, _mm256_unpackhi_pd(v, v), gains);
+    }
+    for (int32_t i = 0; i < (count & 3); ++i, out += 2) {
+        addFrame(out, interpolateFrame(data, at.p0), run->gainLeft, run->gainRight);
+        at.p0 += step;
+    }
+    run->position = at.p0;
+}
+
+// Gains as floats [left right 0 0], stepped once per frame in order; each
+// pass widens the gains of frames 0, 1 and of 2, 3 to doubles.
+AVX2_CODE void mixRampedFramesAvx2(float* out, int32_t count, FrameRun* run) {
+    const int16_t* data = run->data;
+    const uint64_t step = run->step;
+    FourPositions at = {run->position, run->position + step, run->position + 2 * step, run->position + 3 * step};
+    const __m128 ramp = _mm_setr_ps(run->rampLeft, run->rampRight, 0.0f, 0.0f);
+    __m128 gains = _mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f);
+    const __m256i fractionStep = _mm256_set1_epi64x(static_cast<uint32_t>(4 * step));
+    __m256i fractions = biasedFractions(at);
+    for (int32_t pass = 0; pass < count >> 2; ++pass, out += 8) {
+        const __m256d v = interpolateFour(loadFramePairs(data, at), fractions);
+        fractions = _mm256_add_epi32(fractions, fractionStep);
+        advance(&at, 4 * step);
+        const __m128 gains1 = _mm_add_ps(gains, ramp);
+        const __m128 gains2 = _mm_add_ps(gains1, ramp);
+        const __m128 gains3 = _mm_add_ps(gains2, ramp);
+        addTwoFrames(out, _mm256_unpacklo_pd(v, v), _mm256_cvtps_pd(_mm_movelh_ps(gains, gains1)));
+        addTwoFrames(out + 4, _mm256_unpackhi_pd(v, v), _mm256_cvtps_pd(_mm_movelh_ps(gains2, gains3)));
+        gains = _mm_add_ps(gains3, ramp);
+    }
+    float gainLeft = _mm_cvtss_f32(gains);
+    float gainRight = _mm_cvtss_f32(_mm_shuffle_ps(gains, gains, _MM_SHUFFLE(1, 1, 1, 1)));
+    for (int32_t i = 0; i < (count & 3); ++i, out += 2) {
+        addFrame(out, interpolateFrame(data, at.p0), gainLeft, gainRight);
+        gainLeft += run->rampLeft;
+        gainRight += run->rampRight;
+        at.p0 += step;
+    }
+    run->position = at.p0;
+    run->gainLeft = gainLeft;
+    run->gainRight = gainRight;
+}
+
+// Sixteen values per pass, clipped in floats first (a NaN becomes -32768, as
+// maxps returns its second operand) so that the rounding conversion and the
+// saturating pack never see a value out of range; the pack works within
+// 128-bit halves, and a permute puts its quarters back in order.
+AVX2_CODE void convertToPcm16Avx2(int16_t* out, const float* in, int64_t count) {
+    const __m256 low = _mm256_set1_ps(-32768.0f);
+    const __m256 high = _mm256_set1_ps(32767.0f);
+    int64_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i first = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i), low), high));
+        const __m256i second = _mm256_cvtps_epi32(
+            _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i + 8), low), high));
+        const __m256i packed = _mm256_packs_epi32(first, second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    for (; i < count; ++i) out[i] = pcm16Value(in[i]);
+}
+
+const FrameLoops loops = {mixSteadyFramesAvx2, mixRampedFramesAvx2, convertToPcm16Avx2};
+
+}  // namespace
+
+const FrameLoops* const avx2FrameLoops = &loops;
+
+#else
+
+const FrameLoops* const avx2FrameLoops = nullptr;
+
+#endif

@@ -1,0 +1,8 @@
+// The frame loops for SSE2, which every x86-64 processor has: two frames per
+// pass, in exactly the roundings of the plain loops (mixer/frameLoops.h).
+#pragma once
+
+#include "mixer/frameLoops.h"
+
+// Null where the build has no SSE2 (not an x86-64 build).
+extern const FrameLoops* const sse2FrameLoops;

@@ -1,0 +1,229 @@
+#include "mixer/mixer.h"
+
+#include "mixer/frameLoops.h"
+#include "mixer/loopEvents.h"
+#include "mixer/mixerIsa.h"
+#include "mixer/voice.h"
+#include "song/song.h"
+
+#include <cmath>
+
+int32_t mixRate = 44100;
+int32_t rampLength = 128;
+float rampScale = 1.0f / 128;
+
+namespace {
+
+// 128-bit products, which g++ and clang offer as an extension.
+__extension__ typedef unsigned __int128 UnsignedWide;
+
+// Unity gain is level 255.
+constexpr float LEVEL_TO_GAIN = 1.0f / 255.0f;
+// Step used by the look-ahead for a voice that does not move: 256 Hz at 44,100 Hz.
+constexpr uint64_t ZERO_STEP_SUBSTITUTE = 0x017C6F8C;
+// At most this many frames per span, so that the look-ahead's dropped step
+// bits add up to less than one frame however long the call is.
+constexpr int32_t SPAN_LIMIT = 1 << 24;
+
+// One span of a voice: frames to mix and whether they reach the boundary.
+struct SpanPlan {
+    int32_t count;
+    bool boundaryHit;
+};
+
+// The ramp of one span: frames left in it (0: no ramp) and its gain steps.
+struct RampPlan {
+    int32_t frames;
+    float stepLeft;
+    float stepRight;
+};
+
+// d / s rounded up, for d below 2^48 and s from 1 to 2^56. The double
+// quotient (d is exact, the relative error below 2^-52) is never below the
+// whole quotient and at most one above it, which one integer step corrects:
+// quicker than a 64-bit integer division.
+uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
+    const double approximate = static_cast<double>(static_cast<int64_t>(d)) /
+                               static_cast<double>(static_cast<int64_t>(s));
+    uint64_t quotient = static_cast<uint64_t>(static_cast<int64_t>(approximate));
+    if (quotient * s > d) quotient -= 1;
+    return quotient + (quotient * s != d ? 1 : 0);
+}
+
+// Frames from the position to the boundary: the loop end (or the sample end
+// once past the loop end) moving forward, the loop start moving backward;
+// computed with 24 fraction bits and rounded up.
+SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) {
+    const int32_t limit = available < SPAN_LIMIT ? available : SPAN_LIMIT;
+    // A sample without data has nothing to play: it ends at once.
+    if (sample.data == nullptr) return {0, true};
+    const uint64_t position = static_cast<uint64_t>(voicePosition(voice));
+    uint64_t difference;
+    if (voice.direction == 1) {
+        const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
+        const uint64_t boundary = voice.positionWhole > loopEnd ? sample.length : static_cast<uint64_t>(loopEnd);
+        difference = (boundary << 32) - position;
+    } else {
+        difference = position - (uint64_t{sample.loopStart} << 32);
+    }
+    const int64_t distance = static_cast<int64_t>(difference);
+    if (distance < 0) return {0, true};
+    if ((distance >> 32) >= (1 << 24)) return {limit, false};
+    const uint64_t d = static_cast<uint64_t>(distance) >> 8;
+    uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
+    if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
+    // Mostly the boundary lies beyond the frames asked for (d / s rounded up
+    // exceeds limit exactly when d > s x limit): one product, no division.
+    if (d > static_cast<UnsignedWide>(s) * static_cast<uint32_t>(limit)) return {limit, false};
+    uint64_t frames = dividedRoundingUp(d, s);
+    // A position short of the boundary by less than 2^-24 frame still needs a frame.
+    if (frames == 0 && distance > 0) frames = 1;
+    if (frames > static_cast<uint64_t>(limit)) return {limit, false};
+    return {static_cast<int32_t>(frames), true};
+}
+
+// Continues the running ramp, or latches new targets and starts a ramp from
+// the applied levels when a target differs from their whole part.
+RampPlan setUpRamp(Voice* voice) {
+    if (voice->rampFramesLeft != 0 && voice->leftLevel == voice->latchedLeft &&
+        voice->rightLevel == voice->latchedRight)
+        return {voice->rampFramesLeft, voice->rampStepLeft, voice->rampStepRight};
+    // Mostly the levels have settled on their targets: nothing to compute.
+    if (voice->rampFramesLeft == 0 && voice->leftLevel == voice->currentLeft >> 8 &&
+        voice->rightLevel == voice->currentRight >> 8) {
+        voice->latchedLeft = voice->leftLevel;
+        voice->latchedRight = voice->rightLevel;
+        voice->rampStepLeft = voice->rampStepRight = 0.0f;
+        return {0, 0.0f, 0.0f};
+    }
+    voice->latchedLeft = voice->leftLevel;
+    voice->latchedRight = voice->rightLevel;
+    const int32_t deltaLeft = voice->leftLevel - (voice->currentLeft >> 8);
+    const int32_t deltaRight = voice->rightLevel - (voice->currentRight >> 8);
+    voice->rampStepLeft = static_cast<float>(deltaLeft) * LEVEL_TO_GAIN * rampScale;
+    voice->rampStepRight = static_cast<float>(deltaRight) * LEVEL_TO_GAIN * rampScale;
+    if (deltaLeft == 0 && deltaRight == 0) {
+        voice->rampFramesLeft = 0;
+        return {0, 0.0f, 0.0f};
+    }
+    return {rampLength, voice->rampStepLeft, voice->rampStepRight};
+}
+
+// Frames of a run moving backward (by step per frame) from position that
+// read at or after the first frame of the data; the rest lie before it.
+int64_t framesInside(uint64_t position, uint64_t backwardStep, int32_t count) {
+    // Mostly the whole run stays inside: checked without a division.
+    if (static_cast<UnsignedWide>(backwardStep) * static_cast<uint32_t>(count - 1) <= position) return count;
+    return static_cast<int64_t>(position / backwardStep) + 1;
+}
+
+// Mixes count frames with the given loops, sending frames whose position lies
+// before the sample data through the clamped loop so that no read leaves the
+// buffer.
+void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, bool ramped) {
+    const int64_t position = static_cast<int64_t>(run->position);
+    const int64_t step = static_cast<int64_t>(run->step);
+    int32_t head = 0;
+    int32_t tail = 0;
+    if (position < 0) {
+        const int64_t before = step <= 0 ? count : (-position + step - 1) / step;
+        head = before < count ? static_cast<int32_t>(before) : count;
+    } else if (step < 0) {
+        const int64_t inside = framesInside(static_cast<uint64_t>(position), static_cast<uint64_t>(-step), count);
+        tail = inside < count ? count - static_cast<int32_t>(inside) : 0;
+    }
+    if (head == 0 && tail == 0) {
+        if (ramped) loops.ramped(out, count, run);
+        else loops.steady(out, count, run);
+        return;
+    }
+    const float rampLeft = run->rampLeft;
+    const float rampRight = run->rampRight;
+    if (!ramped) run->rampLeft = run->rampRight = 0.0f;
+    mixClampedFrames(out, head, run);
+    const int32_t body = count - head - tail;
+    if (ramped) loops.ramped(out + 2 * head, body, run);
+    else loops.steady(out + 2 * head, body, run);
+    mixClampedFrames(out + 2 * (head + body), tail, run);
+    run->rampLeft = rampLeft;
+    run->rampRight = rampRight;
+}
+
+// Mixes one span of count frames from the voice's position and stores the
+// position (and, during a ramp, the applied levels) back. A span without a
+// ramp whose levels are both 0 only moves the position: adding v x 0 leaves
+// every float of a cleared span as it is (a sum with +0 or -0 never turns a
+// float other than -0 into another, and a span cleared to +0 never holds -0).
+void mixSpan(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t count,
+             const RampPlan& ramp) {
+    FrameRun run;
+    run.data = sample.data;
+    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+    run.step = voice->direction == 1 ? step : 0 - step;
+    run.position = static_cast<uint64_t>(voicePosition(*voice));
+    if (ramp.frames > 0) {
+        run.gainLeft = static_cast<float>(voice->currentLeft) * 0x1p-8f * LEVEL_TO_GAIN;
+        run.gainRight = static_cast<float>(voice->currentRight) * 0x1p-8f * LEVEL_TO_GAIN;
+    } else {
+        run.gainLeft = static_cast<float>(voice->leftLevel) * LEVEL_TO_GAIN;
+        run.gainRight = static_cast<float>(voice->rightLevel) * LEVEL_TO_GAIN;
+    }
+    run.rampLeft = ramp.stepLeft;
+    run.rampRight = ramp.stepRight;
+    if (count == 0) return;
+    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0)
+        run.position += run.step * static_cast<uint32_t>(count);
+    else mixRun(loops, out, count, &run, ramp.frames > 0);
+    setVoicePosition(voice, static_cast<int64_t>(run.position));
+    if (ramp.frames > 0) {
+        voice->currentLeft = static_cast<int32_t>(std::nearbyint(run.gainLeft * 255.0f * 256.0f));
+        voice->currentRight = static_cast<int32_t>(std::nearbyint(run.gainRight * 255.0f * 256.0f));
+    }
+}
+
+// Ends the ramp bookkeeping of a span; returns true when the ramp ended before
+// the span's planned end, so the voice goes on with a new span.
+bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t planned) {
+    voice->rampFramesLeft = ramp.frames - count;
+    if (voice->rampFramesLeft != 0) return false;
+    voice->rampStepLeft = 0.0f;
+    voice->rampStepRight = 0.0f;
+    voice->currentLeft = voice->leftLevel * 256;
+    voice->currentRight = voice->rightLevel * 256;
+    return count < planned;
+}
+
+// Adds one voice into the span, span by span, until the frames are used up or
+// the voice ends.
+void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
+    const Sample& sample = *voice->sample;
+    while (frames > 0) {
+        const SpanPlan plan = lookAhead(*voice, sample, frames);
+        const RampPlan ramp = setUpRamp(voice);
+        int32_t count = plan.count;
+        if (ramp.frames > 0) {
+            voice->rampFramesLeft = ramp.frames;
+            if (count > ramp.frames) count = ramp.frames;
+        }
+        mixSpan(loops, voice, sample, out, count, ramp);
+        const bool rampCut = ramp.frames > 0 && finishRamp(voice, ramp, count, plan.count);
+        if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
+        out += 2 * count;
+        frames -= count;
+    }
+}
+
+}  // namespace
+
+void setMixerRate(int32_t rate) {
+    rampLength = static_cast<int32_t>(int64_t{rate} * 128 / 44100);
+    // A rate too low for a ramp frame gives no ramps (and no infinite scale).
+    rampScale = rampLength > 0 ? 1.0f / static_cast<float>(rampLength) : 0.0f;
+}
+
+void mixVoices(float* span, int32_t frames) {
+    if (frames <= 0 || span == nullptr) return;
+    const FrameLoops& loops = activeFrameLoops();
+    for (Voice& voice : voices)
+        if (voice.sample != nullptr) mixVoice(loops, &voice, span, frames);
+}

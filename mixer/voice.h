@@ -1,0 +1,40 @@
+// One sounding sample: where it is in the sample data, how fast and in which
+// direction it moves, and how loud it is in each output channel.
+#pragma once
+
+#include <cstdint>
+
+struct Sample;
+
+// Fields in record order; every field but `sample` is 32 bits wide.
+struct Voice {
+    int32_t slot;          // own index 0..63 in voices
+    int32_t volumeInfo;    // copy of volume as last set by voice control
+    int32_t frequency;     // Hz as last computed, before the 100 Hz floor
+    int32_t panningInfo;   // copy of panning as last set
+    int32_t volume;        // 0..127
+    int32_t panning;       // 0..255
+    uint32_t startOffset;  // frame at which the next note start begins
+    Sample* sample;        // null: the voice is free
+    int32_t leftLevel;     // target levels, 255 = unity gain
+    int32_t rightLevel;
+    int32_t positionWhole;  // 32.32 play position
+    uint32_t positionFraction;
+    uint32_t stepFraction;  // 32.32 step per output frame
+    uint32_t stepWhole;
+    int32_t direction;    // 1 forward, anything else backward
+    int32_t latchedLeft;  // targets as they stood when the ramp was set up
+    int32_t latchedRight;
+    int32_t currentLeft;  // applied levels, 8.8 fixed point
+    int32_t currentRight;
+    float rampStepLeft;  // gain change per output frame during a ramp
+    float rampStepRight;
+    int32_t rampFramesLeft;  // 0: no ramp running
+};
+
+constexpr int VOICE_COUNT = 64;
+constexpr int VOICE_PAIR_DISTANCE = 32;
+
+// Voice i and voice i + 32 form the pair of channel i. Zero-filled at
+// start-up; startOutput sets each slot and stepWhole.
+inline Voice voices[VOICE_COUNT];

@@ -1,0 +1,40 @@
+// Renders a song into memory through the output stream's own block filler,
+// without a device or a thread. The k-th block rendered holds exactly what the
+// device is given as the k-th block after startOutput (the ring is primed and
+// refilled by the same fillBlock, block after block).
+//
+// Uses the output stream's state, so it cannot run while a stream does.
+#pragma once
+
+#include <cstdint>
+
+#include "output/outputState.h"
+
+struct Song;
+
+// Puts song at its start and sets up the buffers, as startOutput does. False
+// for a null song, while the stream is in use (until stopOutput), or when
+// memory is short.
+bool beginOfflineRender(Song* song);
+
+// Fills the next block. Returns its outputSizes.blockFrames stereo frames of
+// 16-bit PCM (valid until the next call) and, when info is not null, copies
+// the block's record (order, row and elapsed time at its end). Null when no
+// render has begun.
+const int16_t* renderNextBlock(BlockInfo* info);
+
+// The float mix of the block renderNextBlock gave last: the same frames before
+// the 16-bit conversion, on its scale (32767 is the largest 16-bit value), not
+// clipped; valid until the next call. Null when no block has been rendered.
+const float* lastBlockMix();
+
+// The two halves of renderNextBlock, for a caller that changes the mix
+// before it becomes PCM: mixNextBlockOnly mixes the next block and gives its
+// outputSizes.blockFrames stereo float frames (null when no render has
+// begun); convertMixedBlock converts that block and gives its PCM (null
+// unless a block waits).
+float* mixNextBlockOnly(BlockInfo* info);
+const int16_t* convertMixedBlock();
+
+// Releases the buffers; the song keeps its playback state.
+void endOfflineRender();

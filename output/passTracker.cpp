@@ -1,0 +1,192 @@
+#include "output/passTracker.h"
+
+#include "mixer/mixer.h"
+#include "output/outputState.h"
+#include "mixer/voice.h"
+#include "engine/channel.h"
+#include "song/fineTunes.h"
+#include "song/song.h"
+
+namespace {
+
+PassTracker* activeTracker = nullptr;
+
+// The state of the song at the start of the row it is about to play: the
+// counters as they are before the row is read, the position after the tick
+// driver has entered it.
+RowState loopCounters(const Song* song) {
+    RowState state{};
+    int32_t count = playedChannelCount(song);
+    for (int32_t i = 0; i < count; ++i) {
+        uint64_t counter = static_cast<uint64_t>(channels[i].loopCount) & 15;
+        if (i < 16) state.loopsLow |= counter << (4 * i);
+        else state.loopsHigh |= counter << (4 * (i - 16));
+    }
+    return state;
+}
+
+// The position part of a row state: the row the tick driver has entered.
+uint32_t enteredPosition(const Song* song) {
+    return (static_cast<uint32_t>(song->currentOrder & 0xFF) << 16) |
+           static_cast<uint32_t>(song->currentRow & 0xFFFF);
+}
+
+// Remembers a row start of this pass; false when it was already there.
+bool rememberRow(PassTracker* tracker, RowState state) {
+    if (tracker->visited.count(state) != 0) return false;
+    if (tracker->visited.size() < MAX_REMEMBERED_ROWS) tracker->visited.insert(state);
+    return true;
+}
+
+// Records a row start; ends the pass when the row was already started in it.
+void noteRowStart(PassTracker* tracker, RowState state, int64_t frame) {
+    if (rememberRow(tracker, state)) return;
+    tracker->passesDone += 1;
+    tracker->visited.clear();
+    tracker->visited.insert(state);
+    if (tracker->plan.passes > 0 && tracker->passesDone >= tracker->plan.passes) {
+        tracker->endFrame.store(frame, std::memory_order_release);
+    }
+}
+
+// What the song's own pace is before a row: speed, tempo, global volume and
+// the frames played so far.
+struct Pace {
+    int32_t speed;
+    int32_t bpm;
+    int32_t globalVolume;
+    int64_t frames;
+};
+
+// Runs the sequencer alone from the song's start until it is about to enter
+// order (then gives the pace there) or comes back to a row it has played
+// (then gives the start's pace); remembers the rows on the way.
+Pace scanToOrder(Song* song, PassTracker* tracker, int32_t order) {
+    Pace start{song->speed, song->bpm, song->globalVolume, 0};
+    int64_t frames = 0;
+    for (;;) {
+        bool rowStart = song->currentTick == 0;
+        RowState state = loopCounters(song);
+        Pace before{song->speed, song->bpm, song->globalVolume, frames};
+        tracker->playTick(song);
+        frames += song->samplesPerTick;
+        if (!rowStart) continue;
+        if (song->currentOrder == order) return before;
+        state.position = enteredPosition(song);
+        if (!rememberRow(tracker, state) || tracker->visited.size() >= MAX_REMEMBERED_ROWS) return start;
+    }
+}
+
+// Puts the song at row 0 of the plan's start order with fresh channels and
+// voices and the pace the song has there.
+void startAtOrder(Song* song, PassTracker* tracker) {
+    int32_t order = tracker->plan.startOrder;
+    Pace pace = scanToOrder(song, tracker, order);
+    clearVoices();
+    startPlayback(song);
+    song->speed = pace.speed;
+    setTempo(song, pace.bpm);
+    song->globalVolume = pace.globalVolume;
+    song->elapsedMs = static_cast<int32_t>(pace.frames * 1000 / mixRate);
+    song->currentOrder = order;
+    song->currentRow = 0;
+}
+
+// Zeroes the target levels of both voices of every muted channel, so that
+// the mixer keeps them silent.
+void silenceMutedChannels(uint32_t muted) {
+    for (int32_t channel = 0; muted != 0 && channel < CHANNEL_COUNT; ++channel) {
+        if ((muted & (uint32_t{1} << channel)) == 0) continue;
+        for (Voice* voice : {&voices[channel], &voices[channel + VOICE_PAIR_DISTANCE]}) {
+            voice->leftLevel = 0;
+            voice->rightLevel = 0;
+        }
+    }
+}
+
+// The tick function the tracked song runs: the song's own tick, the muted
+// channels silenced after it, and on a row's first tick the check of the
+// row being entered.
+void trackedTick(Song* song) {
+    PassTracker* tracker = activeTracker;
+    if (!tracker->started) {
+        tracker->started = true;
+        if (tracker->plan.startOrder > 0) startAtOrder(song, tracker);
+    }
+    bool rowStart = song->currentTick == 0;
+    RowState state = loopCounters(song);
+    int64_t frame = tracker->nextTickFrame;
+    tracker->playTick(song);
+    silenceMutedChannels(tracker->plan.mutedChannels);
+    tracker->nextTickFrame += song->samplesPerTick;
+    if (!rowStart) return;
+    tracker->recentRows[tracker->rowsStarted % RECENT_ROWS] = {frame, song->currentOrder, song->currentRow};
+    tracker->rowsStarted += 1;
+    if (tracker->endFrame.load(std::memory_order_relaxed) >= 0) return;
+    state.position = enteredPosition(song);
+    noteRowStart(tracker, state, frame);
+}
+
+// Re-arms the tracker for a song at its start, fine tunes as loaded.
+void resetTracker(Song* song, PassTracker* tracker) {
+    tracker->passesDone = 0;
+    tracker->started = false;
+    tracker->nextTickFrame = 0;
+    tracker->endFrame.store(-1, std::memory_order_relaxed);
+    tracker->visited.clear();
+    tracker->rowsStarted = 0;
+    restoreFineTunes(song, tracker->fineTunes);
+}
+
+}  // namespace
+
+size_t RowStateHash::operator()(const RowState& state) const {
+    uint64_t h = state.position * 0x9E3779B97F4A7C15ULL;
+    h ^= state.loopsLow + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    h ^= state.loopsHigh + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+}
+
+void trackPasses(Song* song, PassTracker* tracker, const PlayPlan& plan) {
+    if (song->tickFunction != trackedTick) {
+        tracker->playTick = song->tickFunction;
+        tracker->fineTunes = saveFineTunes(song);
+    }
+    tracker->plan = plan;
+    resetTracker(song, tracker);
+    activeTracker = tracker;
+    song->tickFunction = trackedTick;
+}
+
+void stopTrackingPasses(Song* song, PassTracker* tracker) {
+    if (song->tickFunction == trackedTick) song->tickFunction = tracker->playTick;
+    if (activeTracker == tracker) activeTracker = nullptr;
+}
+
+// Runs the ticks the render would run, up to the limit or the song's end.
+int64_t measureSongFrames(Song* song, PassTracker* tracker, int64_t limitFrames) {
+    clearVoices();
+    startPlayback(song);
+    resetTracker(song, tracker);
+    while (tracker->nextTickFrame < limitFrames && tracker->endFrame.load() < 0) {
+        song->tickFunction(song);
+    }
+    int64_t end = tracker->endFrame.load();
+    int64_t frames = end >= 0 && end < limitFrames ? end : limitFrames;
+    clearVoices();
+    startPlayback(song);
+    resetTracker(song, tracker);
+    return frames;
+}
+
+bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row) {
+    int64_t count = tracker->rowsStarted < RECENT_ROWS ? tracker->rowsStarted : RECENT_ROWS;
+    for (int64_t back = 1; back <= count; ++back) {
+        const RecentRow& start = tracker->recentRows[(tracker->rowsStarted - back) % RECENT_ROWS];
+        if (start.frame > frame) continue;
+        *order = start.order;
+        *row = start.row;
+        return true;
+    }
+    return false;
+}

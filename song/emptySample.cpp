@@ -1,3 +1,0 @@
-#include "song/song.h"
-
-Sample emptySample = {};

@@ -1,3 +1,0 @@
-#include "song/loadedSong.h"
-
-Song* loadedSong = nullptr;

@@ -1,0 +1,10 @@
+// Pattern reading: the pattern table, the stored patterns and the missing ones.
+#pragma once
+
+struct ModuleStream;
+struct Song;
+struct XmReadState;
+
+// Pattern table, stored patterns and missing patterns; false when out of memory
+// or when the patterns would take more cells than a song may hold.
+bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state);

@@ -1,0 +1,11 @@
+// Sample reading: sample headers and sample data.
+#pragma once
+
+struct ModuleStream;
+struct Sample;
+struct XmReadState;
+
+// The fields of one sample header.
+void readSampleHeader(Sample* sample, ModuleStream* stream);
+// One sample's data, decoded to 16-bit frames; false when out of memory.
+bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state);

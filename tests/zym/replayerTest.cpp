@@ -1,0 +1,408 @@
+// The embedding interface: loading from memory and from a file, rendering
+// both sample formats against the offline renderer however the frames are
+// cut, the position and the song length to the frame, starting at an order,
+// other output rates, and everything it refuses.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mixer/mixer.h"
+#include "mixer/pcm16.h"
+#include "output/offlineRender.h"
+#include "song/memorySource.h"
+#include "song/song.h"
+#include "song/xmReader.h"
+#include "tests/support/corpus.h"
+#include "tests/support/moduleFiles.h"
+#include "tools/xmWriter/xmWriter.h"
+#include "zym/replayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Speed 2 at 125 BPM: 882 frames per tick at 44,100 Hz, 1,764 per row.
+constexpr int64_t ROW_FRAMES = 1764;
+constexpr int ROWS = 4;
+
+// A sawtooth of 32 frames, looping forward: sloped, so the interpolated and
+// panned mix is rarely a whole number.
+XmInstrument sawInstrument() {
+    XmSample sample;
+    for (int i = 0; i < 32; ++i) sample.frames.push_back(static_cast<int16_t>(i * 8 - 128));
+    sample.loop = XmLoop::forward;
+    sample.loopLength = 32;
+    sample.panning = 80;
+    XmInstrument instrument;
+    instrument.samples.push_back(sample);
+    return instrument;
+}
+
+// Two channels; pattern p starts note C-4 + p on channel 0 in every row, and
+// channel 1 carries the effects put there.
+XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount) {
+    XmModule module;
+    module.channelCount = 2;
+    module.defaultSpeed = 2;
+    module.defaultBpm = 125;
+    module.flags = 1;
+    module.orders = orders;
+    for (int p = 0; p < patternCount; ++p) {
+        XmPattern pattern;
+        pattern.rowCount = ROWS;
+        pattern.cells.resize(ROWS * 2);
+        for (int row = 0; row < ROWS; ++row) {
+            pattern.cells[static_cast<size_t>(row) * 2].note = static_cast<uint8_t>(49 + p);
+            pattern.cells[static_cast<size_t>(row) * 2].instrument = 1;
+        }
+        module.patterns.push_back(pattern);
+    }
+    module.instruments.push_back(sawInstrument());
+    return module;
+}
+
+void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
+    XmCell& cell = module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * 2 + 1];
+    cell.effect = effect;
+    cell.parameter = parameter;
+}
+
+// Three orders, a volume slide and a fine tune change (which later playback
+// must not inherit): enough to tell renders apart.
+std::vector<uint8_t> busyModule() {
+    XmModule module = toneModule({0, 1, 2}, 3);
+    module.patterns[1].cells[1] = XmCell{61, 1, 0x30, 0xA, 0x04};
+    putEffect(&module, 2, 0, 0xE, 0x57);
+    return writeXm(module);
+}
+
+// What the offline renderer gives for bytes at rate: the first frames frames
+// as 16-bit PCM and as the float mix, and the record of every block.
+struct Reference {
+    bool loaded = false;
+    std::vector<int16_t> pcm;
+    std::vector<float> mix;
+    std::vector<BlockInfo> blocks;
+};
+
+Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames) {
+    Reference reference;
+    mixRate = rate;
+    installMemorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
+    LoadedSong song(createSong());
+    reference.loaded = song != nullptr && beginOfflineRender(song.get());
+    while (reference.loaded && static_cast<int64_t>(reference.pcm.size()) < 2 * frames) {
+        BlockInfo info{};
+        const int16_t* pcm = renderNextBlock(&info);
+        const float* mix = lastBlockMix();
+        reference.pcm.insert(reference.pcm.end(), pcm, pcm + 2 * outputSizes.blockFrames);
+        reference.mix.insert(reference.mix.end(), mix, mix + 2 * outputSizes.blockFrames);
+        reference.blocks.push_back(info);
+    }
+    endOfflineRender();
+    reference.pcm.resize(static_cast<size_t>(2 * frames));
+    reference.mix.resize(static_cast<size_t>(2 * frames));
+    mixRate = 44100;
+    return reference;
+}
+
+// frames frames through the replayer, in calls of the sizes in cuts, taken
+// in turn.
+template <typename Sample>
+std::vector<Sample> renderInCuts(zym::Replayer* replayer, int64_t frames, const std::vector<size_t>& cuts) {
+    std::vector<Sample> out(static_cast<size_t>(2 * frames));
+    int64_t done = 0;
+    for (size_t i = 0; done < frames; ++i) {
+        const size_t n = std::min<size_t>(cuts[i % cuts.size()], static_cast<size_t>(frames - done));
+        EXPECT_EQ(replayer->render(out.data() + 2 * done, n), n);
+        done += static_cast<int64_t>(n);
+    }
+    return out;
+}
+
+// A file in the test's temporary folder, removed at the end of the test.
+struct TemporaryFile {
+    fs::path path;
+    explicit TemporaryFile(const std::string& name, const std::vector<uint8_t>& bytes = {})
+        : path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~TemporaryFile() { fs::remove_all(path); }
+};
+
+// The frames of both formats are the offline renderer's, whatever the sizes
+// of the calls: cuts inside, at and across block boundaries.
+TEST(Replayer, RendersBothFormatsExactlyAsTheOfflineRendererHoweverTheFramesAreCut) {
+    const std::vector<uint8_t> bytes = busyModule();
+    for (int rate : {44100, 22050, 192000}) {
+        SCOPED_TRACE(rate);
+        const int64_t frames = rate;  // one second: the song wraps twice
+        const Reference reference = offlineRender(bytes, rate, frames);
+        ASSERT_TRUE(reference.loaded);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+        EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {1, 883, 884, 885, 3, 5000}), reference.pcm);
+
+        ASSERT_TRUE(replayer.start(0));
+        const std::vector<float> floats = renderInCuts<float>(&replayer, frames, {7, 4096, 1});
+        std::vector<float> unscaled(floats.size());
+        bool fractional = false;
+        for (size_t i = 0; i < floats.size(); ++i) {
+            unscaled[i] = floats[i] * 32768.0f;
+            fractional = fractional || unscaled[i] != std::floor(unscaled[i]);
+        }
+        EXPECT_EQ(unscaled, reference.mix) << "float frames are the mix over 32768";
+        EXPECT_TRUE(fractional) << "float frames keep what the 16-bit rounding drops";
+        std::vector<int16_t> converted(floats.size());
+        convertToPcm16(converted.data(), unscaled.data(), static_cast<int32_t>(frames));
+        EXPECT_EQ(converted, reference.pcm);
+    }
+}
+
+// A file and a buffer give the same song; the buffer may go once loaded.
+TEST(Replayer, LoadsTheSameSongFromAFileAsFromMemory) {
+    const std::vector<uint8_t> bytes = busyModule();
+    const TemporaryFile file("replayer-module.xm", bytes);
+    zym::Replayer replayer;
+    ASSERT_TRUE(replayer.loadFile(file.path.c_str(), 48000)) << replayer.error();
+    EXPECT_EQ(replayer.sampleRate(), 48000);
+    EXPECT_EQ(replayer.orderCount(), 3);
+    EXPECT_EQ(replayer.channelCount(), 2);
+    const std::vector<int16_t> fromFile = renderInCuts<int16_t>(&replayer, 30000, {1000});
+
+    auto copy = std::make_unique<std::vector<uint8_t>>(bytes);
+    ASSERT_TRUE(replayer.loadMemory(copy->data(), copy->size(), 48000)) << replayer.error();
+    copy.reset();
+    EXPECT_EQ(renderInCuts<int16_t>(&replayer, 30000, {1000}), fromFile);
+}
+
+// The position names the row under the next frame to come, to the frame, and
+// the time is the frames rendered over the rate; one pass ends where the song
+// comes back to a row it has played. At 48,000 Hz every row begins on a block
+// boundary, where its row is known only once the next block is mixed.
+TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> orders;
+        int jumpOrderAtEnd;  // B effect in the last row of the last pattern, or -1
+        uint16_t restart;
+        int64_t passRows;
+        int orderAfterPass;
+    };
+    const Case cases[] = {
+        {"the wrap to order 0", {1, 0}, -1, 0, 8, 0},
+        {"the wrap to the restart position", {0, 1, 0}, -1, 1, 12, 1},
+        {"a backwards jump", {0, 1, 2}, 1, 0, 12, 1},
+    };
+    for (int rate : {44100, 48000}) {
+        const int64_t rowFrames = 2 * (rate / 50);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(rate));
+            XmModule module = toneModule(c.orders, 3);
+            module.restartPosition = c.restart;
+            if (c.jumpOrderAtEnd >= 0)
+                putEffect(&module, c.orders.back(), ROWS - 1, 0xB, static_cast<uint8_t>(c.jumpOrderAtEnd));
+            const std::vector<uint8_t> bytes = writeXm(module);
+            zym::Replayer replayer;
+            ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+            EXPECT_EQ(replayer.lengthFrames(), c.passRows * rowFrames);
+            EXPECT_DOUBLE_EQ(replayer.lengthSeconds(), static_cast<double>(c.passRows * rowFrames) / double(rate));
+
+            std::vector<int16_t> scratch(static_cast<size_t>(2 * rowFrames));
+            int64_t rendered = 0;
+            // Before and after every row boundary of the pass, and at its end.
+            for (int64_t row = 0; row <= c.passRows; ++row) {
+                for (int64_t frame : {row * rowFrames - 1, row * rowFrames}) {
+                    if (frame < rendered) continue;
+                    replayer.render(scratch.data(), static_cast<size_t>(frame - rendered));
+                    rendered = frame;
+                    const int64_t rowPlayed = frame / rowFrames;
+                    const zym::Position at = replayer.position();
+                    const int order = rowPlayed < c.passRows ? static_cast<int>(rowPlayed / ROWS)
+                                                             : c.orderAfterPass;
+                    EXPECT_EQ(at.order, order) << "frame " << frame;
+                    EXPECT_EQ(at.pattern, c.orders[static_cast<size_t>(order)]) << "frame " << frame;
+                    EXPECT_EQ(at.row, rowPlayed % ROWS) << "frame " << frame;
+                    EXPECT_DOUBLE_EQ(at.seconds, static_cast<double>(frame) / double(rate));
+                }
+            }
+        }
+    }
+}
+
+// start() plays an order as a song that begins there, and the song started
+// again sounds as it did from the load, whatever was played in between.
+TEST(Replayer, StartsAtAnOrderAsASongThatBeginsThere) {
+    XmModule module = toneModule({0, 1, 2}, 3);
+    putEffect(&module, 0, 1, 0xE, 0x57);
+    putEffect(&module, 1, 0, 0xF, 0x03);
+    const std::vector<uint8_t> whole = writeXm(module);
+    module.orders = {1, 2};
+    const std::vector<uint8_t> fromOrderOne = writeXm(module);
+    const int64_t frames = 2 * ROWS * ROW_FRAMES;
+
+    zym::Replayer replayer;
+    ASSERT_TRUE(replayer.loadMemory(fromOrderOne.data(), fromOrderOne.size()));
+    const std::vector<int16_t> expected = renderInCuts<int16_t>(&replayer, frames, {4096});
+    ASSERT_TRUE(replayer.loadMemory(whole.data(), whole.size()));
+    const std::vector<int16_t> fromLoad = renderInCuts<int16_t>(&replayer, 3 * frames, {4096});
+
+    ASSERT_TRUE(replayer.start(1)) << replayer.error();
+    const zym::Position at = replayer.position();
+    EXPECT_EQ(at.order, 1);
+    EXPECT_EQ(at.pattern, 1);
+    EXPECT_EQ(at.row, 0);
+    EXPECT_EQ(at.seconds, 0.0);
+    EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {4096}), expected);
+    // Four rows of two ticks, then eight of three (F03), from the song's start.
+    EXPECT_EQ(replayer.lengthFrames(), (4 * 2 + 8 * 3) * ROW_FRAMES / 2);
+
+    ASSERT_TRUE(replayer.start(0));
+    EXPECT_EQ(renderInCuts<int16_t>(&replayer, 3 * frames, {4096}), fromLoad);
+}
+
+// Tempo, pitch and length follow the rate: a pass lasts as many ticks at
+// every rate, each tick truncate(rate / 50) frames at 125 BPM, and the tone
+// has the same frequency.
+TEST(Replayer, FollowsTheSampleRate) {
+    // One note held over a pattern of 64 rows (2.56 seconds).
+    XmModule module = toneModule({0}, 1);
+    module.patterns[0].rowCount = 64;
+    module.patterns[0].cells.assign(64 * 2, XmCell{});
+    module.patterns[0].cells[0] = XmCell{49, 1, 0, 0, 0};
+    const std::vector<uint8_t> bytes = writeXm(module);
+    const int ticks = 64 * 2;
+    auto cyclesPerSecond = [](const std::vector<int16_t>& frames, int rate) {
+        int rises = 0;
+        for (size_t i = 2; i < frames.size(); i += 2) rises += frames[i - 2] < 0 && frames[i] >= 0;
+        return rises * static_cast<double>(rate) / static_cast<double>(frames.size() / 2);
+    };
+    // C-4 in the linear table: 8,363 frames a second of a 32-frame loop.
+    const double tone = 8363.0 / 32;
+    for (int rate : {8000, 11025, 22050, 44100, 48000, 96000, 192000}) {
+        SCOPED_TRACE(rate);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+        EXPECT_EQ(replayer.lengthFrames(), ticks * static_cast<int64_t>(rate / 50));
+        const std::vector<int16_t> second = renderInCuts<int16_t>(&replayer, rate,
+                                                                  {static_cast<size_t>(rate / 7)});
+        EXPECT_NEAR(cyclesPerSecond(second, rate), tone, 1.5);
+    }
+}
+
+// Every refusal gives false with a reason, and leaves nothing loaded: no
+// frames, no position, no length.
+TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
+    const std::vector<uint8_t> bytes = writeXm(toneModule({0}, 1));
+    const std::vector<uint8_t> garbage(600, 0x5A);
+    const TemporaryFile missing("replayer-missing.xm");
+    fs::remove(missing.path);
+    const TemporaryFile directory("replayer-folder");
+    fs::remove(directory.path);
+    fs::create_directory(directory.path);
+    const TemporaryFile fifo("replayer-fifo");
+    fs::remove(fifo.path);
+    ASSERT_EQ(mkfifo(fifo.path.c_str(), 0600), 0);
+
+    struct Case {
+        const char* what;
+        std::function<bool(zym::Replayer&)> load;
+    };
+    const Case cases[] = {
+        {"a rate below 8000", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 7999); }},
+        {"a rate above 192000",
+         [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), bytes.size(), 192001); }},
+        {"no bytes", [](zym::Replayer& r) { return r.loadMemory(nullptr, 100); }},
+        {"zero bytes", [&](zym::Replayer& r) { return r.loadMemory(bytes.data(), 0); }},
+        {"bytes that are no module",
+         [&](zym::Replayer& r) { return r.loadMemory(garbage.data(), garbage.size()); }},
+        {"no file name", [](zym::Replayer& r) { return r.loadFile(nullptr); }},
+        {"a missing file", [&](zym::Replayer& r) { return r.loadFile(missing.path.c_str()); }},
+        {"a directory", [&](zym::Replayer& r) { return r.loadFile(directory.path.c_str()); }},
+        {"a fifo, which must not block", [&](zym::Replayer& r) { return r.loadFile(fifo.path.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size()));
+        EXPECT_FALSE(c.load(replayer));
+        EXPECT_STRNE(replayer.error(), "");
+        EXPECT_FALSE(replayer.isLoaded()) << "a failed load unloads the song held before";
+        int16_t frames[8] = {};
+        EXPECT_EQ(replayer.render(frames, 4), 0u);
+        EXPECT_EQ(replayer.lengthFrames(), 0);
+        EXPECT_EQ(replayer.position().seconds, 0.0);
+        EXPECT_FALSE(replayer.start(0));
+    }
+}
+
+// One song per process: a second replayer cannot load while the first holds
+// a song, and can once it is gone; orders outside the song are refused.
+TEST(Replayer, HoldsOneSongPerProcessAndRefusesOrdersOutsideIt) {
+    const std::vector<uint8_t> bytes = writeXm(toneModule({0, 0}, 1));
+    zym::Replayer second;
+    {
+        zym::Replayer first;
+        ASSERT_TRUE(first.loadMemory(bytes.data(), bytes.size()));
+        EXPECT_FALSE(second.loadMemory(bytes.data(), bytes.size()));
+        EXPECT_NE(std::string(second.error()).find("one song"), std::string::npos) << second.error();
+        EXPECT_TRUE(first.isLoaded());
+        for (int order : {-1, 2}) {
+            EXPECT_FALSE(first.start(order)) << order;
+            EXPECT_STRNE(first.error(), "");
+            EXPECT_TRUE(first.isLoaded());
+        }
+        EXPECT_EQ(first.render(static_cast<int16_t*>(nullptr), 10), 0u);
+        first.unload();
+        EXPECT_TRUE(second.loadMemory(bytes.data(), bytes.size())) << second.error();
+        second.unload();
+        ASSERT_TRUE(first.loadMemory(bytes.data(), bytes.size()));
+    }
+    EXPECT_TRUE(second.loadMemory(bytes.data(), bytes.size())) << "the first replayer's end unloads it";
+    EXPECT_STREQ(second.error(), "");
+}
+
+// Real songs, with their tempo changes, jumps and loops: the frames are the
+// offline renderer's, and the position at a block's last frame is the one
+// the block filler records for that block.
+TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
+    constexpr int blocks = 500;  // ten seconds
+    constexpr int64_t blockFrames = 884;
+    int rendered = 0;
+    for (const fs::path& path : corpus.modules) {
+        SCOPED_TRACE(path.filename().string());
+        const std::vector<uint8_t> bytes = fileBytes(path);
+        ASSERT_FALSE(bytes.empty()) << "a corpus file that cannot be read";
+        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames);
+        if (!reference.loaded) continue;  // refused files are the reader tests' business
+        rendered += 1;
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadFile(path.c_str())) << replayer.error();
+        std::vector<int16_t> frames(2 * blocks * blockFrames);
+        for (int block = 0; block < blocks; ++block) {
+            int16_t* blockStart = frames.data() + 2 * block * blockFrames;
+            ASSERT_EQ(replayer.render(blockStart, blockFrames - 1), size_t{blockFrames - 1});
+            const zym::Position at = replayer.position();
+            ASSERT_EQ(at.order & 0xFF, reference.blocks[static_cast<size_t>(block)].order) << "block " << block;
+            ASSERT_EQ(at.row & 0xFF, reference.blocks[static_cast<size_t>(block)].row) << "block " << block;
+            ASSERT_EQ(replayer.render(blockStart + 2 * (blockFrames - 1), 1), 1u);
+        }
+        EXPECT_EQ(frames, reference.pcm);
+    }
+    EXPECT_GT(rendered, 0) << "the reader refused every module of the corpus";
+}
+
+}  // namespace
