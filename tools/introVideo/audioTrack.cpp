@@ -50,15 +50,7 @@ bool openEncoder(AudioTrack* track, const AVCodec* encoder, const AVFormatContex
     codec->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
     codec->time_base = AVRational{1, plan.sampleRate};
     codec->bit_rate = plan.bitRate;
-    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    for (const auto& [key, value] : plan.settings) {
-        applyEncoderSetting(codec, key, value);
-    }
-    const int status = avcodec_open2(codec, encoder, nullptr);
-    if (status < 0) {
-        *reason = "cannot open the " + plan.encoder + " encoder: " + avErrorText(status);
+    if (!openEncoder(codec, encoder, format, plan.settings, reason)) {
         return false;
     }
     const bool anySize = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0 || codec->frame_size <= 0;

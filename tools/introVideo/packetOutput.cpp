@@ -37,6 +37,18 @@ bool encodeAndWrite(AVCodecContext* codec, const AVFrame* frame, AVStream* strea
     return true;
 }
 
-bool applyEncoderSetting(AVCodecContext* codec, const std::string& key, const std::string& value) {
-    return av_opt_set(codec, key.c_str(), value.c_str(), AV_OPT_SEARCH_CHILDREN) >= 0;
+bool openEncoder(AVCodecContext* codec, const AVCodec* encoder, const AVFormatContext* format,
+                 const EncoderSettings& settings, std::string* reason) {
+    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    for (const auto& [key, value] : settings) {
+        av_opt_set(codec, key.c_str(), value.c_str(), AV_OPT_SEARCH_CHILDREN);
+    }
+    const int status = avcodec_open2(codec, encoder, nullptr);
+    if (status < 0) {
+        *reason = std::string("cannot open the ") + encoder->name + " encoder: " + avErrorText(status);
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "tools/introVideo/mediaPlan.h"
+
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -17,6 +20,9 @@ std::string avErrorText(int code);
 bool encodeAndWrite(AVCodecContext* codec, const AVFrame* frame, AVStream* stream, AVFormatContext* format,
                     std::string* reason);
 
-// Sets `key` to `value` among the encoder's options (its own or libavcodec's
-// common ones) when it has that option; false otherwise.
-bool applyEncoderSetting(AVCodecContext* codec, const std::string& key, const std::string& value);
+// Opens `encoder` on a codec context whose stream settings are made: sets
+// each of `settings` among the encoder's options (its own or libavcodec's
+// common ones; one it lacks is passed over), asks for global headers when
+// the container wants them, and opens it. False with a reason otherwise.
+bool openEncoder(AVCodecContext* codec, const AVCodec* encoder, const AVFormatContext* format,
+                 const EncoderSettings& settings, std::string* reason);

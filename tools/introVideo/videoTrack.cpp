@@ -84,18 +84,7 @@ bool openEncoder(VideoTrack* track, const AVCodec* encoder, const AVFormatContex
     codec->sample_aspect_ratio = AVRational{1, 1};
     codec->thread_count = 0;
     describeColours(codec);
-    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    for (const auto& [key, value] : plan.settings) {
-        applyEncoderSetting(codec, key, value);
-    }
-    const int status = avcodec_open2(codec, encoder, nullptr);
-    if (status < 0) {
-        *reason = "cannot open the " + plan.encoder + " encoder: " + avErrorText(status);
-        return false;
-    }
-    return true;
+    return openEncoder(codec, encoder, format, plan.settings, reason);
 }
 
 // Allocates the frames and, when the encoder does not take BGR, the converter.
