@@ -5,6 +5,20 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+namespace {
+
+// value moved by a slide memory: up by its high nibble, else down by its low
+// one, kept within 0..highest.
+int32_t slidByNibbles(int32_t value, uint8_t memory, int32_t highest) {
+    const int32_t up = memory >> 4;
+    const int32_t down = memory & 15;
+    if (up != 0) return value + up > highest ? highest : value + up;
+    if (down != 0) return value - down < 0 ? 0 : value - down;
+    return value;
+}
+
+}  // namespace
+
 // volume + amount, at most 64.
 void raiseVolume(Channel* channel, int32_t amount) {
     int32_t volume = channel->volume + amount;
@@ -37,17 +51,11 @@ void movePanning(Channel* channel, int32_t amount) {
 // An up-nibble hides the down-nibble; the panning is marked changed even when
 // the memory is 0.
 void panningSlide(Channel* channel) {
-    int32_t up = channel->panningSlide >> 4;
-    int32_t down = channel->panningSlide & 15;
-    if (up != 0) channel->panning = channel->panning + up > 255 ? 255 : channel->panning + up;
-    else if (down != 0) channel->panning = channel->panning - down < 0 ? 0 : channel->panning - down;
+    channel->panning = slidByNibbles(channel->panning, channel->panningSlide, 255);
     channel->changes |= CHANGE_PANNING;
 }
 
 // An up-nibble hides the down-nibble; no channel is marked.
 void globalVolumeSlide(Song* song) {
-    int32_t up = song->globalVolumeSlide >> 4;
-    int32_t down = song->globalVolumeSlide & 15;
-    if (up != 0) song->globalVolume = song->globalVolume + up > 64 ? 64 : song->globalVolume + up;
-    else if (down != 0) song->globalVolume = song->globalVolume - down < 0 ? 0 : song->globalVolume - down;
+    song->globalVolume = slidByNibbles(song->globalVolume, song->globalVolumeSlide, 64);
 }
