@@ -13,8 +13,9 @@
 # --runs N       renders each module N times with each program (default 5) and
 #                keeps the median wall time; the programs take turns, so a
 #                passing load falls on all of them alike.
-# --cpu N        pins every render to core N (default 3); --no-pin leaves the
-#                scheduler free.
+# --cpu N        pins the script, and so every render it starts, to core N
+#                (default 3); --no-pin leaves the scheduler free. The pinning
+#                is done once, so no time of a pinning tool is counted.
 # --xmrender     the xmrender to time (default build/tools/xmrender/xmrender).
 # --baseline     another xmrender (an older build, say) timed alongside in the
 #                column "baseline" with its own ratio; it is no peer.
@@ -60,8 +61,13 @@ fi
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/renderCorpus.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-pin=()
-if [[ -n "$cpu" ]] && command -v taskset > /dev/null; then pin=(taskset -c "$cpu"); fi
+cores=$(nproc)
+if [[ -n "$cpu" ]]; then
+    if ! command -v taskset > /dev/null || ! taskset -cp "$cpu" $$ > /dev/null; then
+        echo "renderCorpus: cannot pin to core $cpu (taskset from util-linux; --no-pin runs unpinned)" >&2
+        exit 2
+    fi
+fi
 
 # The programs timed: xmrender, the baseline when given, then the peers.
 programs=(xmrender)
@@ -74,10 +80,10 @@ programs+=(${peers[@]+"${peers[@]}"})
 # How program $1 renders module $2 to file $3 with the shared settings.
 runProgram() {
     case "$1" in
-        xmrender) "${pin[@]}" "$xmrender" "$2" "$3" --quiet ;;
-        baseline) "${pin[@]}" "$baseline" "$2" "$3" --quiet ;;
-        xmp) "${pin[@]}" xmp --norc --nocmd --quiet -f 44100 -b 16 -i linear -o "$3" "$2" ;;
-        openmpt123) "${pin[@]}" openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float \
+        xmrender) "$xmrender" "$2" "$3" --quiet ;;
+        baseline) "$baseline" "$2" "$3" --quiet ;;
+        xmp) xmp --norc --nocmd --quiet -f 44100 -b 16 -i linear -o "$3" "$2" ;;
+        openmpt123) openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float \
                         --filter 2 --dither 0 --force --output "$3" "$2" ;;
     esac
 }
@@ -165,7 +171,7 @@ done
 
 echo
 echo "modules: ${#modules[@]}; runs per program and module: $runs (median kept);" \
-     "pinned to: ${cpu:-no core}; $(nproc) cores"
+     "pinned to: ${cpu:-no core}; $cores cores"
 for program in "${programs[@]}"; do
     awk -v p="$program" -v a="$totalAudio" -v w="${totals[$program]}" \
         'BEGIN { printf "%-11s %.1f s of audio in %.2f s, %.0f x real time\n", p ":", a, w, (w > 0 ? a / w : 0) }'
