@@ -2,12 +2,15 @@
 # GoogleTest test, each with the time limit, labels and environment its
 # program declares.
 #
-#   zym_add_tests(<program> [AT_RUN_TIME] [TIMEOUT <seconds>]
+#   zym_add_tests(<program> [AT_RUN_TIME] [TIMEOUT <seconds>] [PROCESSORS <n>]
 #                 [LABELS <label>...] [ENVIRONMENT <name=value>...])
 #
 # TIMEOUT     seconds each test of the program may take; without it the test
 #             preset's default (CMakePresets.json) holds, which suits unit
 #             tests. Give one to corpus, thread-stress and end-to-end tests.
+# PROCESSORS  how many of ctest's parallel slots each test takes, for a test
+#             that keeps several processes busy (ctest -j N runs it with at
+#             most N, so with -j 2 or fewer it runs alone).
 # LABELS      "display" for tests that need an X display (they start with
 #             ZYM_REQUIRE_DISPLAY()); "thread" for tests that run the refill
 #             thread: the tsan preset builds (target zym_thread_tests) and
@@ -51,10 +54,13 @@ endif()
 set(ZYM_NOTHING_RAN_PATTERN "0 tests from 0 test suites ran")
 
 function(zym_add_tests program)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "AT_RUN_TIME" "TIMEOUT" "LABELS;ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "AT_RUN_TIME" "TIMEOUT;PROCESSORS" "LABELS;ENVIRONMENT")
     set(properties FAIL_REGULAR_EXPRESSION "${ZYM_NOTHING_RAN_PATTERN}")
     if(arg_TIMEOUT)
         list(APPEND properties TIMEOUT ${arg_TIMEOUT})
+    endif()
+    if(arg_PROCESSORS)
+        list(APPEND properties PROCESSORS ${arg_PROCESSORS})
     endif()
     if(arg_LABELS)
         list(APPEND properties LABELS ${arg_LABELS})

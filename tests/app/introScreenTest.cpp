@@ -1,5 +1,5 @@
 // The intro end to end on screens of other sizes, each an X server of the
-// test's own: the picture is shown scaled in the largest centred area of the
+// test's own, all watched at once: the picture is shown scaled in the largest centred area of the
 // window with black around it, the timeline stands where the music is, and
 // no more frames are drawn than the timeline needs.
 // gtest before Xlib, whose None macro would clash with it.
@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -100,10 +102,9 @@ std::optional<std::string> readPngBottomUp(const std::string& path) {
 }
 
 // Renders frames `first` to `last` with the headless frame tool on `display`
-// and gives the one whose pixels equal `pixels`, if any.
-std::optional<long> matchingHeadlessFrame(const std::string& display, long first, long last,
-                                          const std::string& pixels) {
-    const std::string directory = temporaryPath("screen-frames");
+// into `directory` and gives the one whose pixels equal `pixels`, if any.
+std::optional<long> matchingHeadlessFrame(const std::string& display, const std::string& directory, long first,
+                                          long last, const std::string& pixels) {
     std::filesystem::create_directories(directory);
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     std::string command = "DISPLAY=" + display + " ASAN_OPTIONS='" + (sanitizer ? sanitizer : "") +
@@ -147,22 +148,29 @@ const ScreenCase screenCases[] = {
     {"FourByThreeWithoutFramebufferObjects", "1024x768x16", 0, 0, true, 1024, 768, false},
 };
 
-// Names the case in failure messages.
-void PrintTo(const ScreenCase& screen, std::ostream* out) {
-    *out << screen.name;
-}
-
-class IntroOnScreen : public ::testing::TestWithParam<ScreenCase> {
-protected:
-    // The screens are X servers of the test's own, but like every display
-    // test it runs where the test runner offers a display.
-    void SetUp() override { ZYM_REQUIRE_DISPLAY(); }
+// What the intro showed on one screen, gathered on a thread of its own and
+// checked afterwards on the test's thread.
+struct ScreenRun {
+    std::string failure;  // why the run stopped short; empty when it went through
+    std::optional<Capture> capture;
+    long earliest = 0;  // the headless frames the capture was compared with (own size only)
+    long latest = 0;
+    std::optional<long> matchingFrame;
+    std::optional<int> exitStatus;
+    std::string output;
 };
 
-TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
-    const ScreenCase& screen = GetParam();
+// Starts the intro on an X server of its own with `screen`'s size, resizes
+// its window if the case asks, waits for the probe's capture at
+// CAPTURE_SECONDS of music, compares it with the headless frames at the
+// picture's own size, and ends the intro with Escape.
+ScreenRun watchOnScreen(const ScreenCase& screen) {
+    ScreenRun run;
     OwnXServer server(screen.screen);
-    ASSERT_FALSE(server.display().empty()) << server.failure();
+    if (server.display().empty()) {
+        run.failure = server.failure();
+        return run;
+    }
     const std::string capturePath = temporaryPath(std::string("capture-") + screen.name);
     std::remove(capturePath.c_str());
     std::map<std::string, std::string> environment = {
@@ -179,47 +187,82 @@ TEST_P(IntroOnScreen, ShowsThePictureScaledInItsAreaInStepWithTheMusic) {
     }
     Intro intro(environment, screen.name);
     Display* x = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(x, nullptr);
+    if (x == nullptr) {
+        run.failure = "the test cannot open its own display " + server.display();
+        return run;
+    }
     FoundWindow window;
     for (const auto end = std::chrono::steady_clock::now() + 20s;
          window.id == 0 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(20ms);
         window = findWindow(x, "Zymbrantic Intro", intro.processId());
     }
-    ASSERT_NE(window.id, 0u) << "no window";
+    if (window.id == 0) {
+        run.failure = "no window; the intro said: " + intro.output();
+        XCloseDisplay(x);
+        return run;
+    }
     if (screen.resizeWidth > 0) {
         XResizeWindow(x, window.id, unsigned(screen.resizeWidth), unsigned(screen.resizeHeight));
         XFlush(x);
     }
 
-    const auto capture = waitForCapture(capturePath, 90s);
+    run.capture = waitForCapture(capturePath, 90s);
     std::remove(capturePath.c_str());
-    ASSERT_TRUE(capture.has_value()) << "no capture; the intro said: " << intro.output();
-    ASSERT_EQ(capture->width, screen.width);
-    ASSERT_EQ(capture->height, screen.height);
-    expectPictureInItsArea(*capture);
-    // How many frames a loaded machine manages is no fault; more than the
-    // timeline has would be.
-    EXPECT_LE(capture->framesPerSecond, 66.0) << "no more frames than the timeline has";
-    if (screen.width == PICTURE_WIDTH && screen.height == PICTURE_HEIGHT) {
+    if (run.capture && screen.width == PICTURE_WIDTH && screen.height == PICTURE_HEIGHT) {
         // The frame was chosen after the previous one was shown and before
         // this one was: the music stood between the two readings then.
-        const long earliest = std::lround(std::floor(capture->secondsBefore * 60.0)) - 2;
-        const long latest = std::lround(std::ceil(capture->seconds * 60.0)) + 1;
-        const auto frame = matchingHeadlessFrame(server.display(), earliest, latest, capture->pixels);
-        EXPECT_TRUE(frame.has_value()) << "no headless frame from " << earliest << " to " << latest
-                                       << " equals the capture";
+        run.earliest = std::lround(std::floor(run.capture->secondsBefore * 60.0)) - 2;
+        run.latest = std::lround(std::ceil(run.capture->seconds * 60.0)) + 1;
+        run.matchingFrame = matchingHeadlessFrame(server.display(),
+                                                  temporaryPath(std::string("frames-") + screen.name),
+                                                  run.earliest, run.latest, run.capture->pixels);
     }
-
     sendEscape(x, window.id);
-    EXPECT_EQ(intro.exitStatus(20s), std::optional<int>(1));
-    EXPECT_EQ(intro.output(), "");
+    run.exitStatus = intro.exitStatus(20s);
+    run.output = intro.output();
     XCloseDisplay(x);
+    return run;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, IntroOnScreen, ::testing::ValuesIn(screenCases),
-                         [](const ::testing::TestParamInfo<ScreenCase>& instance) {
-                             return std::string(instance.param.name);
-                         });
+// The screens are X servers of the test's own, but like every display test
+// it runs where the test runner offers a display. Each case watches half a
+// minute of the intro, mostly waiting for the music to get there, so all of
+// them watch at the same time.
+TEST(IntroOnScreens, ShowTheirPictureScaledInItsAreaInStepWithTheMusic) {
+    ZYM_REQUIRE_DISPLAY();
+    ASSERT_NE(XInitThreads(), 0);
+    std::vector<std::future<ScreenRun>> runs;
+    for (const ScreenCase& screen : screenCases) {
+        runs.push_back(std::async(std::launch::async, watchOnScreen, std::cref(screen)));
+    }
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        const ScreenCase& screen = screenCases[index];
+        const ScreenRun run = runs[index].get();
+        SCOPED_TRACE(screen.name);
+        if (!run.failure.empty()) {
+            ADD_FAILURE() << run.failure;
+            continue;
+        }
+        if (!run.capture) {
+            ADD_FAILURE() << "no capture; the intro said: " << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.capture->width, screen.width);
+        EXPECT_EQ(run.capture->height, screen.height);
+        if (run.capture->width == screen.width && run.capture->height == screen.height) {
+            expectPictureInItsArea(*run.capture);
+        }
+        // How many frames a loaded machine manages is no fault; more than the
+        // timeline has would be.
+        EXPECT_LE(run.capture->framesPerSecond, 66.0) << "no more frames than the timeline has";
+        if (screen.width == PICTURE_WIDTH && screen.height == PICTURE_HEIGHT) {
+            EXPECT_TRUE(run.matchingFrame.has_value())
+                << "no headless frame from " << run.earliest << " to " << run.latest << " equals the capture";
+        }
+        EXPECT_EQ(run.exitStatus, std::optional<int>(1));
+        EXPECT_EQ(run.output, "");
+    }
+}
 
 }  // namespace
