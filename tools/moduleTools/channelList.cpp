@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "tools/moduleTools/commandLine.h"
+#include "tools/moduleTools/numberText.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "tools/moduleTools/commandLine.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -115,29 +112,6 @@ int parseCommandLine(CLI::App* app, int argc, char** argv, const char* tool) {
         return commandLineError(tool, problem);
     }
     return -1;
-}
-
-int commandLineError(const char* tool, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", tool, problem.c_str(), tool);
-    return EXIT_USAGE;
-}
-
-bool readNumber(const std::string& text, double* value) {
-    errno = 0;
-    char* end = nullptr;
-    double parsed = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(parsed)) return false;
-    *value = parsed;
-    return true;
-}
-
-bool readWholeNumber(const std::string& text, int64_t* value) {
-    errno = 0;
-    char* end = nullptr;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0) return false;
-    *value = parsed;
-    return true;
 }
 
 CLI::Validator numberBetween(double lowest, double highest, bool lowestExcluded) {

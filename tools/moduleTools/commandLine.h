@@ -1,7 +1,7 @@
-// What the tools' command lines share: the exit statuses, the help layout
-// (usage lines, then the options with wrapped descriptions, then the notes),
-// --help and --version, and number and list checks whose messages say what
-// was wrong in our words. Parsing itself is CLI11's.
+// What the tools' command lines share: the help layout (usage lines, then
+// the options with wrapped descriptions, then the notes), --help and
+// --version, and number checks whose messages say what was wrong in our
+// words, with the exit statuses (toolStatus.h). Parsing itself is CLI11's.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int EXIT_DONE = 0;
-constexpr int EXIT_BAD_INPUT = 1;
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_OUTPUT_FAILED = 3;
+#include "tools/moduleTools/numberText.h"
+#include "tools/moduleTools/toolStatus.h"
 
 // Sets up app for tool: the help text is usage (the usage lines and what the
 // tool does), the options in the order they were added, then notes; -h and
@@ -25,18 +23,9 @@ void prepareCommandLine(CLI::App* app, const char* tool, const std::string& usag
 // printing one line "tool: what is wrong (see tool --help)" on standard error.
 int parseCommandLine(CLI::App* app, int argc, char** argv, const char* tool);
 
-// Prints "tool: problem (see tool --help)" and gives the command-line status.
-int commandLineError(const char* tool, const std::string& problem);
-
 // A number in [lowest, highest] (above lowest only when lowestExcluded);
 // the message names the range. Trailing characters are refused.
 CLI::Validator numberBetween(double lowest, double highest, bool lowestExcluded);
 
 // A whole decimal number in [lowest, highest].
 CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest);
-
-// Reads text as a double (whole string, finite); false otherwise.
-bool readNumber(const std::string& text, double* value);
-
-// Reads text as a whole decimal number; false otherwise.
-bool readWholeNumber(const std::string& text, int64_t* value);

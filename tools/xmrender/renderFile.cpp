@@ -9,7 +9,7 @@
 #include "mixer/mixer.h"
 #include "output/passTracker.h"
 #include "song/song.h"
-#include "tools/moduleTools/commandLine.h"
+#include "tools/moduleTools/toolStatus.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"
 #include "tools/xmrender/audioSink.h"

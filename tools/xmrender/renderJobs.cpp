@@ -11,7 +11,7 @@
 #include <cstring>
 #include <map>
 
-#include "tools/moduleTools/commandLine.h"
+#include "tools/moduleTools/toolStatus.h"
 #include "tools/moduleTools/systemReason.h"
 #include "tools/xmrender/renderFile.h"
 #include "tools/xmrender/stopSignals.h"
