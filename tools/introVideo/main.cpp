@@ -14,7 +14,7 @@
 #include "tools/introVideo/videoOptions.h"
 #include "tools/introVideo/videoSpan.h"
 #include "tools/offscreen/offscreenContext.h"
-#include "tools/moduleTools/commandLine.h"
+#include "tools/moduleTools/toolStatus.h"
 #include "tools/offscreen/offscreenIntro.h"
 
 extern "C" {

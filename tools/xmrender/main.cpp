@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "mixer/mixerIsa.h"
-#include "tools/moduleTools/commandLine.h"
+#include "tools/moduleTools/toolStatus.h"
 #include "tools/xmrender/renderFile.h"
 #include "tools/xmrender/renderJobs.h"
 #include "tools/xmrender/renderOptions.h"
