@@ -50,6 +50,10 @@ if(NOT TARGET zym_gtest_header)
     target_precompile_headers(zym_gtest_header PRIVATE <gtest/gtest.h>)
 endif()
 
+# The test sources of a program compiled eight to a translation unit: each
+# source alone spends most of its compile reading the same headers again.
+option(ZYM_TEST_UNITY_BUILD "Compile the sources of each test program in batches of eight" ON)
+
 # What GoogleTest prints when its filter matched no test at all.
 set(ZYM_NOTHING_RAN_PATTERN "0 tests from 0 test suites ran")
 
@@ -73,6 +77,9 @@ function(zym_add_tests program)
     # SDL's _REENTRANT); that is no fault.
     target_compile_options(${program} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-invalid-pch>)
     target_precompile_headers(${program} REUSE_FROM zym_gtest_header)
+    if(ZYM_TEST_UNITY_BUILD)
+        set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     if("thread" IN_LIST arg_LABELS)
         add_dependencies(zym_thread_tests ${program})
     endif()

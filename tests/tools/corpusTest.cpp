@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string XMRENDER = ZYM_XMRENDER;
-
 TEST(RenderCorpus, EveryModuleRendersAndShowsItsFigures) {
     const Corpus corpus = findCorpus();
     ZYM_REQUIRE_CORPUS(corpus);

@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string XMRENDER = ZYM_XMRENDER;
-
 // True when text is exactly one line.
 bool oneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;

@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string XMRENDER = ZYM_XMRENDER;
-
 // The files in folder whose names end in suffix.
 std::vector<std::string> filesEndingIn(const std::string& folder, const std::string& suffix) {
     std::vector<std::string> found;

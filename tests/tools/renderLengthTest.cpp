@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::string XMRENDER = ZYM_XMRENDER;
-
 constexpr uint8_t JUMP = 0x0B;
 constexpr uint8_t BREAK = 0x0D;
 constexpr uint8_t EXTENDED = 0x0E;

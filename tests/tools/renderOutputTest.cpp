@@ -10,8 +10,6 @@
 
 namespace {
 
-const std::string XMRENDER = ZYM_XMRENDER;
-
 class RenderOutput : public ::testing::Test {
 protected:
     ScratchFolder scratch;

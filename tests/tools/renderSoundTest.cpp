@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::string XMRENDER = ZYM_XMRENDER;
-
 // Three channels, each starting its own note (C-4, G-4, C-5) at row 0 of a
 // 16-row pattern; only the channels whose bits are in kept have their note.
 XmModule threeChannels(uint32_t kept) {

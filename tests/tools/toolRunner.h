@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// xmrender as built beside the tests.
+inline const std::string XMRENDER = ZYM_XMRENDER;
+
 struct ToolRun {
     int exitStatus = -1;  // -1 when the tool died of a signal
     int signal = 0;
