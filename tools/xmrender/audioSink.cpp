@@ -201,9 +201,11 @@ int16_t* audioFramesRoom(AudioSink* sink, int64_t count) {
     return reinterpret_cast<int16_t*>(reserveBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME));
 }
 
-void commitAudioFrames(AudioSink* sink, int64_t count) {
-    commitBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME);
+bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason) {
     sink->frames += count;
+    if (commitBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME)) return true;
+    *reason = writeReason(sink);
+    return false;
 }
 
 // The encoder, or the WAV header with the final length, writes its last

@@ -49,12 +49,13 @@ bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* rea
 // Writes count stereo frames; false with a reason on a write error.
 bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason);
 
-// Room for count stereo frames (at most WRITE_BLOCK_BYTES / 4) made in place in the write
-// buffer of a WAV output, which commitAudioFrames then counts as written.
+// Room for count stereo frames (at most RESERVE_BYTES / 4) made in place in the write
+// buffer of a WAV output, which commitAudioFrames then counts as written
+// (false with a reason on a write error).
 // Null for a FLAC output (which takes its frames through writeAudioFrames) or
 // after a write error (which writeAudioFrames then reports).
 int16_t* audioFramesRoom(AudioSink* sink, int64_t count);
-void commitAudioFrames(AudioSink* sink, int64_t count);
+bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason);
 
 // Finishes the output and puts a file in place under its name; false with a
 // reason when that could not be done (the temporary file is then removed).

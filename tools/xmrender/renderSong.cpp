@@ -51,8 +51,7 @@ bool writeFrames(AudioSink* sink, int64_t count, std::string* reason) {
     int16_t* room = audioFramesRoom(sink, count);
     if (room == nullptr) return writeAudioFrames(sink, convertMixedBlock(), count, reason);
     convertMixedBlockInto(room, static_cast<int32_t>(count));
-    commitAudioFrames(sink, count);
-    return true;
+    return commitAudioFrames(sink, count, reason);
 }
 
 }  // namespace
