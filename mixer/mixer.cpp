@@ -38,22 +38,39 @@ struct RampPlan {
     float stepRight;
 };
 
-// d / s rounded up, for d below 2^48 and s from 1 to 2^56. The double
-// quotient (d is exact, the relative error below 2^-52) is never below the
-// whole quotient and at most one above it, which one integer step corrects:
-// quicker than a 64-bit integer division.
-uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
-    const double approximate = static_cast<double>(static_cast<int64_t>(d)) /
-                               static_cast<double>(static_cast<int64_t>(s));
+// The step of a voice in the look-ahead's units (24 fraction bits), and its
+// reciprocal, found at the first span that needs it: a voice on a short loop
+// counts the frames to the boundary many times with the same step, and a
+// multiplication is much quicker than a division.
+struct LookAheadStep {
+    uint64_t s;
+    double inverse;  // 1 / s, or 0 until needed
+};
+
+LookAheadStep lookAheadStep(const Voice& voice) {
+    uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
+    if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
+    return {s, 0.0};
+}
+
+// d / s rounded up, for d up to s x 2^24 and s from 1 to 2^56. The product of
+// d (exact) and the rounded reciprocal is within a few parts in 2^53 of the
+// quotient, which is at most 2^24: its whole part is the whole quotient or
+// one off, which one integer step either way corrects.
+uint64_t dividedRoundingUp(uint64_t d, LookAheadStep* step) {
+    const uint64_t s = step->s;
+    if (step->inverse == 0.0) step->inverse = 1.0 / static_cast<double>(static_cast<int64_t>(s));
+    const double approximate = static_cast<double>(static_cast<int64_t>(d)) * step->inverse;
     uint64_t quotient = static_cast<uint64_t>(static_cast<int64_t>(approximate));
     if (quotient * s > d) quotient -= 1;
+    else if ((quotient + 1) * s <= d) quotient += 1;
     return quotient + (quotient * s != d ? 1 : 0);
 }
 
 // Frames from the position to the boundary: the loop end (or the sample end
 // once past the loop end) moving forward, the loop start moving backward;
 // computed with 24 fraction bits and rounded up.
-SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) {
+SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, LookAheadStep* step) {
     const int32_t limit = available < SPAN_LIMIT ? available : SPAN_LIMIT;
     // A sample without data has nothing to play: it ends at once.
     if (sample.data == nullptr) return {0, true};
@@ -70,12 +87,10 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     if (distance < 0) return {0, true};
     if ((distance >> 32) >= (1 << 24)) return {limit, false};
     const uint64_t d = static_cast<uint64_t>(distance) >> 8;
-    uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
-    if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
     // Mostly the boundary lies beyond the frames asked for (d / s rounded up
     // exceeds limit exactly when d > s x limit): one product, no division.
-    if (d > static_cast<UnsignedWide>(s) * static_cast<uint32_t>(limit)) return {limit, false};
-    uint64_t frames = dividedRoundingUp(d, s);
+    if (d > static_cast<UnsignedWide>(step->s) * static_cast<uint32_t>(limit)) return {limit, false};
+    uint64_t frames = dividedRoundingUp(d, step);
     // A position short of the boundary by less than 2^-24 frame still needs a frame.
     if (frames == 0 && distance > 0) frames = 1;
     if (frames > static_cast<uint64_t>(limit)) return {limit, false};
@@ -197,8 +212,9 @@ bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t plann
 // the voice ends.
 void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
+    LookAheadStep step = lookAheadStep(*voice);
     while (frames > 0) {
-        const SpanPlan plan = lookAhead(*voice, sample, frames);
+        const SpanPlan plan = lookAhead(*voice, sample, frames, &step);
         const RampPlan ramp = setUpRamp(voice);
         int32_t count = plan.count;
         if (ramp.frames > 0) {
