@@ -1,7 +1,7 @@
 // Where xmrender's frames go: a WAV file (its header patched with the length
 // when the file is finished), a FLAC file encoded by libsndfile, or a WAV
 // stream on standard output (whose length is known in advance, since a pipe
-// cannot be rewound to patch the header). All are written through a 1 MiB
+// cannot be rewound to patch the header). All are written through a 256 KiB
 // write-behind buffer.
 //
 // A file is rendered into a temporary file beside it and renamed into place
