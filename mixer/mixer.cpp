@@ -4,6 +4,7 @@
 #include "mixer/loopEvents.h"
 #include "mixer/mixerIsa.h"
 #include "mixer/voice.h"
+#include "song/loopRepeats.h"
 #include "song/song.h"
 
 #include <cmath>
@@ -208,10 +209,92 @@ bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t plann
     return count < planned;
 }
 
+// n / d rounded up, for quotients below 2^50 and n, d below 2^62: the product
+// of n and the rounded reciprocal of d is within a few parts in 2^53 of the
+// quotient, so its whole part is off by at most one, which one integer step
+// either way corrects.
+uint64_t quotientRoundingUp(uint64_t n, uint64_t d, double reciprocal) {
+    uint64_t quotient = static_cast<uint64_t>(static_cast<double>(static_cast<int64_t>(n)) * reciprocal);
+    if (quotient * d > n) quotient -= 1;
+    else if ((quotient + 1) * d <= n) quotient += 1;
+    return quotient + (quotient * d != n ? 1 : 0);
+}
+
+// The position in which mixVoice's spans leave a voice after frames steady
+// frames in a forward loop, found pass by pass instead of span by span, and
+// whether they read only frames before the loop's end. Pass k ends at the
+// first frame at or past k loop lengths from the start, where mixVoice wraps,
+// provided that the look-ahead from where the pass begins counts the pass's
+// frames, or one fewer (then a span of one frame reaches the end). Any other
+// count (past the end: a read at the loop's end and a wrap one frame late) or
+// a step out of the look-ahead's reach gives false.
+bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, uint64_t* end) {
+    const uint64_t start = static_cast<uint64_t>(voicePosition(voice));
+    const uint64_t loopStart = uint64_t{sample.loopStart} << 32;
+    const uint64_t loopLength = uint64_t{sample.loopLength} << 32;
+    const uint64_t loopEnd = loopStart + loopLength;
+    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    const uint64_t lookAheadStep = step >> 8;
+    if (voicePosition(voice) < 0 || start < loopStart || start >= loopEnd) return false;
+    if (lookAheadStep == 0 || step >= loopLength || sample.loopLength >= (1u << 23) || frames >= SPAN_LIMIT)
+        return false;
+    if (static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames) >= (UnsignedWide{1} << 61)) return false;
+    const double perStep = 1.0 / static_cast<double>(static_cast<int64_t>(step));
+    const double perLookAheadStep = 1.0 / static_cast<double>(static_cast<int64_t>(lookAheadStep));
+    const uint64_t offset = start - loopStart;
+    uint64_t passStart = 0;
+    uint64_t passes = 0;
+    for (;;) {
+        const uint64_t passEnd = quotientRoundingUp((passes + 1) * loopLength - offset, step, perStep);
+        if (passEnd > static_cast<uint64_t>(frames)) break;
+        const uint64_t from = start + passStart * step - passes * loopLength;
+        uint64_t counted = quotientRoundingUp((loopEnd - from) >> 8, lookAheadStep, perLookAheadStep);
+        if (counted == 0) counted = 1;
+        const uint64_t exact = passEnd - passStart;
+        if (counted > exact || counted + 1 < exact) return false;
+        passStart = passEnd;
+        passes += 1;
+    }
+    *end = start + static_cast<uint64_t>(frames) * step - passes * loopLength;
+    return true;
+}
+
+// Mixes a steady voice in a short forward loop in one run over the sample's
+// loop repeats instead of one run per pass of the loop (a silent one only
+// moves on), when followLoopPasses finds mixVoice's spans reading only frames
+// before the loop's end and the run stays inside the repeats: every frame
+// then reads and adds what it would. False, with nothing changed, otherwise.
+bool mixAcrossLoopPasses(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t frames) {
+    if (voice->direction != 1 || sample.loopMode != LOOP_FORWARD || sample.data == nullptr) return false;
+    const bool silent = voice->leftLevel == 0 && voice->rightLevel == 0;
+    const uint64_t offset = static_cast<uint64_t>(voicePosition(*voice)) - (uint64_t{sample.loopStart} << 32);
+    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+    const UnsignedWide lastRead = offset + static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames - 1);
+    if (!silent && (lastRead >> 32) + 1 >= LOOP_REPEAT_FRAMES) return false;
+    Voice copy = *voice;
+    uint64_t end = 0;
+    // Levels settled and no ramp running: every span of the call is steady.
+    if (setUpRamp(&copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end)) return false;
+    if (!silent) {
+        FrameRun run;
+        run.data = sample.loopRepeats;
+        run.step = step;
+        run.position = offset;
+        run.gainLeft = static_cast<float>(voice->leftLevel) * LEVEL_TO_GAIN;
+        run.gainRight = static_cast<float>(voice->rightLevel) * LEVEL_TO_GAIN;
+        run.rampLeft = run.rampRight = 0.0f;
+        loops.steady(out, frames, &run);
+    }
+    setVoicePosition(&copy, static_cast<int64_t>(end));
+    *voice = copy;
+    return true;
+}
+
 // Adds one voice into the span, span by span, until the frames are used up or
 // the voice ends.
 void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
+    if (sample.loopRepeats != nullptr && mixAcrossLoopPasses(loops, voice, sample, out, frames)) return;
     LookAheadStep step = lookAheadStep(*voice);
     while (frames > 0) {
         const SpanPlan plan = lookAhead(*voice, sample, frames, &step);
