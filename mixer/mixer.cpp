@@ -291,7 +291,8 @@ bool mixAcrossLoopPasses(const FrameLoops& loops, Voice* voice, const Sample& sa
 }
 
 // Adds one voice into the span, span by span, until the frames are used up or
-// the voice ends.
+// the voice ends; in a short forward loop, many passes at once whenever the
+// voice is steady (at the start, and once a ramp has ended).
 void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
     if (sample.loopRepeats != nullptr && mixAcrossLoopPasses(loops, voice, sample, out, frames)) return;
@@ -309,6 +310,10 @@ void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames)
         if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
         out += 2 * count;
         frames -= count;
+        const bool rampEnded = ramp.frames > 0 && voice->rampFramesLeft == 0;
+        if (rampEnded && frames > 0 && sample.loopRepeats != nullptr &&
+            mixAcrossLoopPasses(loops, voice, sample, out, frames))
+            return;
     }
 }
 
