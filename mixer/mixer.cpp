@@ -4,6 +4,7 @@
 #include "mixer/loopEvents.h"
 #include "mixer/mixerIsa.h"
 #include "mixer/voice.h"
+#include "song/loopRepeats.h"
 #include "song/song.h"
 
 #include <cmath>
@@ -38,22 +39,39 @@ struct RampPlan {
     float stepRight;
 };
 
-// d / s rounded up, for d below 2^48 and s from 1 to 2^56. The double
-// quotient (d is exact, the relative error below 2^-52) is never below the
-// whole quotient and at most one above it, which one integer step corrects:
-// quicker than a 64-bit integer division.
-uint64_t dividedRoundingUp(uint64_t d, uint64_t s) {
-    const double approximate = static_cast<double>(static_cast<int64_t>(d)) /
-                               static_cast<double>(static_cast<int64_t>(s));
+// The step of a voice in the look-ahead's units (24 fraction bits), and its
+// reciprocal, found at the first span that needs it: a voice on a short loop
+// counts the frames to the boundary many times with the same step, and a
+// multiplication is much quicker than a division.
+struct LookAheadStep {
+    uint64_t s;
+    double inverse;  // 1 / s, or 0 until needed
+};
+
+LookAheadStep lookAheadStep(const Voice& voice) {
+    uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
+    if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
+    return {s, 0.0};
+}
+
+// d / s rounded up, for d up to s x 2^24 and s from 1 to 2^56. The product of
+// d (exact) and the rounded reciprocal is within a few parts in 2^53 of the
+// quotient, which is at most 2^24: its whole part is the whole quotient or
+// one off, which one integer step either way corrects.
+uint64_t dividedRoundingUp(uint64_t d, LookAheadStep* step) {
+    const uint64_t s = step->s;
+    if (step->inverse == 0.0) step->inverse = 1.0 / static_cast<double>(static_cast<int64_t>(s));
+    const double approximate = static_cast<double>(static_cast<int64_t>(d)) * step->inverse;
     uint64_t quotient = static_cast<uint64_t>(static_cast<int64_t>(approximate));
     if (quotient * s > d) quotient -= 1;
+    else if ((quotient + 1) * s <= d) quotient += 1;
     return quotient + (quotient * s != d ? 1 : 0);
 }
 
 // Frames from the position to the boundary: the loop end (or the sample end
 // once past the loop end) moving forward, the loop start moving backward;
 // computed with 24 fraction bits and rounded up.
-SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) {
+SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, LookAheadStep* step) {
     const int32_t limit = available < SPAN_LIMIT ? available : SPAN_LIMIT;
     // A sample without data has nothing to play: it ends at once.
     if (sample.data == nullptr) return {0, true};
@@ -70,12 +88,10 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available) 
     if (distance < 0) return {0, true};
     if ((distance >> 32) >= (1 << 24)) return {limit, false};
     const uint64_t d = static_cast<uint64_t>(distance) >> 8;
-    uint64_t s = (uint64_t{voice.stepWhole} << 24) | (voice.stepFraction >> 8);
-    if (s == 0) s = ZERO_STEP_SUBSTITUTE >> 8;
     // Mostly the boundary lies beyond the frames asked for (d / s rounded up
     // exceeds limit exactly when d > s x limit): one product, no division.
-    if (d > static_cast<UnsignedWide>(s) * static_cast<uint32_t>(limit)) return {limit, false};
-    uint64_t frames = dividedRoundingUp(d, s);
+    if (d > static_cast<UnsignedWide>(step->s) * static_cast<uint32_t>(limit)) return {limit, false};
+    uint64_t frames = dividedRoundingUp(d, step);
     // A position short of the boundary by less than 2^-24 frame still needs a frame.
     if (frames == 0 && distance > 0) frames = 1;
     if (frames > static_cast<uint64_t>(limit)) return {limit, false};
@@ -193,12 +209,96 @@ bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t plann
     return count < planned;
 }
 
+// n / d rounded up, for quotients below 2^50 and n, d below 2^62: the product
+// of n and the rounded reciprocal of d is within a few parts in 2^53 of the
+// quotient, so its whole part is off by at most one, which one integer step
+// either way corrects.
+uint64_t quotientRoundingUp(uint64_t n, uint64_t d, double reciprocal) {
+    uint64_t quotient = static_cast<uint64_t>(static_cast<double>(static_cast<int64_t>(n)) * reciprocal);
+    if (quotient * d > n) quotient -= 1;
+    else if ((quotient + 1) * d <= n) quotient += 1;
+    return quotient + (quotient * d != n ? 1 : 0);
+}
+
+// The position in which mixVoice's spans leave a voice after frames steady
+// frames in a forward loop, found pass by pass instead of span by span, and
+// whether they read only frames before the loop's end. Pass k ends at the
+// first frame at or past k loop lengths from the start, where mixVoice wraps,
+// provided that the look-ahead from where the pass begins counts the pass's
+// frames, or one fewer (then a span of one frame reaches the end). Any other
+// count (past the end: a read at the loop's end and a wrap one frame late) or
+// a step out of the look-ahead's reach gives false.
+bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, uint64_t* end) {
+    const uint64_t start = static_cast<uint64_t>(voicePosition(voice));
+    const uint64_t loopStart = uint64_t{sample.loopStart} << 32;
+    const uint64_t loopLength = uint64_t{sample.loopLength} << 32;
+    const uint64_t loopEnd = loopStart + loopLength;
+    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    const uint64_t lookAheadStep = step >> 8;
+    if (voicePosition(voice) < 0 || start < loopStart || start >= loopEnd) return false;
+    if (lookAheadStep == 0 || step >= loopLength || sample.loopLength >= (1u << 23) || frames >= SPAN_LIMIT)
+        return false;
+    if (static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames) >= (UnsignedWide{1} << 61)) return false;
+    const double perStep = 1.0 / static_cast<double>(static_cast<int64_t>(step));
+    const double perLookAheadStep = 1.0 / static_cast<double>(static_cast<int64_t>(lookAheadStep));
+    const uint64_t offset = start - loopStart;
+    uint64_t passStart = 0;
+    uint64_t passes = 0;
+    for (;;) {
+        const uint64_t passEnd = quotientRoundingUp((passes + 1) * loopLength - offset, step, perStep);
+        if (passEnd > static_cast<uint64_t>(frames)) break;
+        const uint64_t from = start + passStart * step - passes * loopLength;
+        uint64_t counted = quotientRoundingUp((loopEnd - from) >> 8, lookAheadStep, perLookAheadStep);
+        if (counted == 0) counted = 1;
+        const uint64_t exact = passEnd - passStart;
+        if (counted > exact || counted + 1 < exact) return false;
+        passStart = passEnd;
+        passes += 1;
+    }
+    *end = start + static_cast<uint64_t>(frames) * step - passes * loopLength;
+    return true;
+}
+
+// Mixes a steady voice in a short forward loop in one run over the sample's
+// loop repeats instead of one run per pass of the loop (a silent one only
+// moves on), when followLoopPasses finds mixVoice's spans reading only frames
+// before the loop's end and the run stays inside the repeats: every frame
+// then reads and adds what it would. False, with nothing changed, otherwise.
+bool mixAcrossLoopPasses(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t frames) {
+    if (voice->direction != 1 || sample.loopMode != LOOP_FORWARD || sample.data == nullptr) return false;
+    const bool silent = voice->leftLevel == 0 && voice->rightLevel == 0;
+    const uint64_t offset = static_cast<uint64_t>(voicePosition(*voice)) - (uint64_t{sample.loopStart} << 32);
+    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+    const UnsignedWide lastRead = offset + static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames - 1);
+    if (!silent && (lastRead >> 32) + 1 >= LOOP_REPEAT_FRAMES) return false;
+    Voice copy = *voice;
+    uint64_t end = 0;
+    // Levels settled and no ramp running: every span of the call is steady.
+    if (setUpRamp(&copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end)) return false;
+    if (!silent) {
+        FrameRun run;
+        run.data = sample.loopRepeats;
+        run.step = step;
+        run.position = offset;
+        run.gainLeft = static_cast<float>(voice->leftLevel) * LEVEL_TO_GAIN;
+        run.gainRight = static_cast<float>(voice->rightLevel) * LEVEL_TO_GAIN;
+        run.rampLeft = run.rampRight = 0.0f;
+        loops.steady(out, frames, &run);
+    }
+    setVoicePosition(&copy, static_cast<int64_t>(end));
+    *voice = copy;
+    return true;
+}
+
 // Adds one voice into the span, span by span, until the frames are used up or
-// the voice ends.
+// the voice ends; in a short forward loop, many passes at once whenever the
+// voice is steady (at the start, and once a ramp has ended).
 void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
+    if (sample.loopRepeats != nullptr && mixAcrossLoopPasses(loops, voice, sample, out, frames)) return;
+    LookAheadStep step = lookAheadStep(*voice);
     while (frames > 0) {
-        const SpanPlan plan = lookAhead(*voice, sample, frames);
+        const SpanPlan plan = lookAhead(*voice, sample, frames, &step);
         const RampPlan ramp = setUpRamp(voice);
         int32_t count = plan.count;
         if (ramp.frames > 0) {
@@ -210,6 +310,10 @@ void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames)
         if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
         out += 2 * count;
         frames -= count;
+        const bool rampEnded = ramp.frames > 0 && voice->rampFramesLeft == 0;
+        if (rampEnded && frames > 0 && sample.loopRepeats != nullptr &&
+            mixAcrossLoopPasses(loops, voice, sample, out, frames))
+            return;
     }
 }
 

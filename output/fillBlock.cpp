@@ -61,7 +61,11 @@ void mixBlock() {
 // on to the next block.
 void storeBlock() {
     const size_t firstValue = static_cast<size_t>(fillIndex) * static_cast<size_t>(outputSizes.blockFrames) * 2;
-    convertToPcm16(pcmRing + firstValue, mixArea, outputSizes.blockFrames);
+    storeBlockInto(pcmRing + firstValue, outputSizes.blockFrames);
+}
+
+void storeBlockInto(int16_t* pcm, int32_t frames) {
+    convertToPcm16(pcm, mixArea, frames);
     fillIndex += 1;
     if (fillIndex == outputSizes.blockCount) {
         fillIndex = 0;

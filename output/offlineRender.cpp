@@ -69,6 +69,15 @@ const int16_t* convertMixedBlock() {
     return pcmRing + static_cast<size_t>(lastBlock) * static_cast<size_t>(outputSizes.blockFrames) * 2;
 }
 
+bool convertMixedBlockInto(int16_t* pcm, int32_t frames) {
+    if (!rendering || !waiting) {
+        return false;
+    }
+    storeBlockInto(pcm, frames < outputSizes.blockFrames ? frames : outputSizes.blockFrames);
+    waiting = false;
+    return true;
+}
+
 // The mix area, which holds the last block mixed; the conversion only reads it.
 const float* lastBlockMix() {
     if (!rendering || lastBlock < 0 || waiting) {

@@ -36,5 +36,10 @@ const float* lastBlockMix();
 float* mixNextBlockOnly(BlockInfo* info);
 const int16_t* convertMixedBlock();
 
+// convertMixedBlock into the caller's memory instead of the ring: the first
+// frames frames of the block (at most outputSizes.blockFrames) go to pcm, so a
+// writer converts straight into its own buffer. False unless a block waits.
+bool convertMixedBlockInto(int16_t* pcm, int32_t frames);
+
 // Releases the buffers; the song keeps its playback state.
 void endOfflineRender();

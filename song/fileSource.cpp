@@ -16,6 +16,9 @@ struct FileSource {
     int32_t position;
 };
 
+// The longest way forward that a seek reads past instead of seeking.
+constexpr int32_t SKIP_BY_READING = 4096;
+
 // The file that the next open serves.
 std::string sourcePath;
 
@@ -64,9 +67,29 @@ int32_t fileSourceRead(void* destination, int32_t count, void* handle) {
     return static_cast<int32_t>(copied);
 }
 
+// Skips up to count bytes by reading them: stdio serves them from its
+// buffer, where a seek would cost a system call (the reader seeks past every
+// name and to every header's end, mostly where it already is).
+void skipByReading(FileSource* source, int32_t count) {
+    char scratch[512];
+    while (count > 0) {
+        const size_t piece = count < static_cast<int32_t>(sizeof scratch) ? static_cast<size_t>(count)
+                                                                          : sizeof scratch;
+        const size_t copied = std::fread(scratch, 1, piece, source->file);
+        source->position += static_cast<int32_t>(copied);
+        count -= static_cast<int32_t>(copied);
+        if (copied < piece) return;
+    }
+}
+
+// A short way forward is read past; any other seek goes to stdio.
 void fileSourceSeek(void* handle, int32_t offset, int32_t origin) {
     auto* source = static_cast<FileSource*>(handle);
     const int32_t position = seekedPosition(source->position, source->size, offset, origin);
+    if (position >= source->position && position - source->position <= SKIP_BY_READING) {
+        skipByReading(source, position - source->position);
+        if (source->position == position) return;
+    }
     if (std::fseek(source->file, static_cast<long>(position), SEEK_SET) == 0) {
         source->position = position;
     }

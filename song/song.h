@@ -40,10 +40,11 @@ struct EnvelopePoint {
 static_assert(sizeof(EnvelopePoint) == 4, "an envelope point is two 16-bit fields");
 
 struct Sample {
-    int16_t* data;        // length + 8 frames, or null when length is 0
-    uint32_t length;      // frames
-    uint32_t loopStart;   // frames
-    uint32_t loopLength;  // frames; the loop ends before loopStart + loopLength
+    int16_t* data;         // length + 8 frames, or null when length is 0
+    int16_t* loopRepeats;  // a short forward loop over and over (song/loopRepeats.h), or null
+    uint32_t length;       // frames
+    uint32_t loopStart;    // frames
+    uint32_t loopLength;   // frames; the loop ends before loopStart + loopLength
     uint8_t volume;
     int8_t fineTune;
     int32_t panning;        // 0..255, 128 centre

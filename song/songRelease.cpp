@@ -17,6 +17,7 @@ void releaseInstruments(Song* song) {
             Sample* sample = instrument.samples[s];
             if (sample == nullptr || sample == &emptySample) continue;
             releaseMemory(sample->data);
+            releaseMemory(sample->loopRepeats);
             releaseMemory(sample);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "song/moduleSource.h"
 #include "song/song.h"
+#include "song/loopRepeats.h"
 #include "song/songMemory.h"
 #include "song/xmFormat.h"
 #include "song/xmLimits.h"
@@ -94,5 +95,5 @@ bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* sta
     widenFrames(sample);
     decodeDeltas(sample);
     writeLoopContinuation(sample);
-    return true;
+    return writeLoopRepeats(sample);
 }

@@ -1,7 +1,9 @@
 #include "benchVoices.h"
 
 #include "mixer/voice.h"
+#include "song/loopRepeats.h"
 #include "song/song.h"
+#include "song/songMemory.h"
 
 #include <random>
 #include <vector>
@@ -11,7 +13,8 @@ namespace {
 
 constexpr uint32_t SAMPLE_FRAMES = 20000;
 
-// Sample data of random content with the loop-continuation and guard frames.
+// Sample data of random content with the loop-continuation and guard frames,
+// and the loop repeats of a short forward loop, as the reader leaves them.
 struct BenchSample {
     std::vector<int16_t> storage;
     Sample sample{};
@@ -32,6 +35,9 @@ BenchSample* makeSample(uint8_t loopMode, uint32_t loopFrames) {
     owned.sample.bitsPerSample = 16;
     const uint32_t loopEnd = SAMPLE_FRAMES;
     owned.storage[loopEnd] = loopMode == LOOP_PINGPONG ? owned.storage[loopEnd - 1] : owned.storage[loopStart];
+    releaseMemory(owned.sample.loopRepeats);
+    // Without the memory for them the voices run span by span.
+    static_cast<void>(writeLoopRepeats(&owned.sample));
     return &owned;
 }
 

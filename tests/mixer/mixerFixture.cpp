@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "song/loopRepeats.h"
+#include "song/songMemory.h"
+
 namespace mixtest {
 
 std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode, uint32_t loopStart,
@@ -29,7 +32,12 @@ std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint
     if (loopMode == LOOP_FORWARD) data[loopEnd] = data[loopStart];
     if (loopMode == LOOP_PINGPONG) data[loopEnd] = data[loopEnd - 1];
     sample.data = data;
+    EXPECT_TRUE(writeLoopRepeats(&sample));
     return owned;
+}
+
+OwnedSample::~OwnedSample() {
+    releaseMemory(sample.loopRepeats);
 }
 
 void clearVoices() {

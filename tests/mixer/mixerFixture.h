@@ -14,8 +14,13 @@ constexpr uint64_t ONE = uint64_t{1} << 32;
 
 // A sample laid out as the reader leaves it: length + 8 frames with the
 // loop-continuation frame, preceded by one sentinel frame that no read may
-// reach (a read of it shows up in the mix).
+// reach (a read of it shows up in the mix), and a short forward loop's loop
+// repeats.
 struct OwnedSample {
+    OwnedSample() = default;
+    OwnedSample(const OwnedSample&) = delete;
+    OwnedSample& operator=(const OwnedSample&) = delete;
+    ~OwnedSample();
     std::vector<int16_t> storage;
     Sample sample{};
 };

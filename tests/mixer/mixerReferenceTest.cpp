@@ -161,6 +161,52 @@ TEST(MixerAgainstReference, SilentVoicesMoveAsMixedOnesDo) {
     runOnEveryPath(400, true);
 }
 
+// The look-ahead counts the frames to a loop's end with 24 fraction bits, so
+// with a step whose 8 low bits it drops it can count one frame more than
+// reach the end: that frame then reads at the loop's end (the frame after the
+// loop in the data, not the loop's first one) and the wrap comes a frame late;
+// a call that ends on that frame ends unwrapped. Mixing many passes of a short
+// loop at once must give way there. The step is 1/16 frame plus 255 x 2^-32,
+// and the voice starts 2000 such steps less 300,000 x 2^-32 before the end, so
+// the look-ahead counts 2001 frames where the end comes after 2000.
+TEST(MixerAgainstReference, ALookAheadThatCountsPastTheLoopsEndIsFollowed) {
+    struct Case {
+        int32_t level;
+        int32_t frames;
+        const char* what;
+    };
+    const Case cases[] = {
+        {64, 2100, "a sounding voice reads at the loop's end"},
+        {0, 2000, "a silent voice's call ends before the late wrap"},
+    };
+    constexpr uint32_t LOOP_START = 50;
+    constexpr uint32_t LOOP_LENGTH = 200;
+    const uint64_t step = (uint64_t{1} << 28) + 255;
+    const uint64_t position = (uint64_t{LOOP_START + LOOP_LENGTH} << 32) - 2000 * step + 300000;
+    std::vector<int16_t> frames(300);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<int16_t>(i * 97 % 2000 - 1000);
+    ASSERT_NE(frames[LOOP_START + LOOP_LENGTH + 1], frames[LOOP_START + 1]);
+    auto sample = makeSample(frames, LOOP_FORWARD, LOOP_START, LOOP_LENGTH);
+    const MixerIsa chosen = activeMixerIsa();
+    setMixerRate(44100);
+    for (MixerIsa isa : ALL_MIXER_ISAS) {
+        if (!setMixerIsa(isa)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << mixerIsaName(isa) << ": " << c.what);
+            clearVoices();
+            voices[0] = settledVoice(&sample->sample, position, step, c.level, c.level);
+            Voice expected = voices[0];
+            std::vector<float> span(2 * static_cast<size_t>(c.frames), 1.0f);
+            std::vector<float> reference = span;
+            mixVoices(span.data(), c.frames);
+            reference::mixVoice(expected, reference.data(), c.frames, rampLength, rampScale);
+            EXPECT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0);
+            expectSameVoice(voices[0], expected);
+        }
+    }
+    setMixerIsa(chosen);
+}
+
 // Exact position of a forward loop after n frames from p0 inside the loop.
 uint64_t exactForward(uint64_t p0, uint64_t step, uint64_t n, uint64_t start, uint64_t length) {
     return start + (p0 - start + n * step) % length;

@@ -1,9 +1,11 @@
 // The device's byte count past 2^32 bytes (about 6 h 46 min at 44,100 Hz):
 // the ring reader every device layer uses, on a small ring and under the real
 // output stream, where a device that reads the ring as the sound card does
-// must receive exactly the offline render across the wrap.
+// must receive exactly the offline render across the wrap. Also the offline
+// render converting into the caller's memory, as a file writer has it do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -133,6 +135,47 @@ TEST(DeviceWrap, TheDeviceHearsTheOfflineRenderAcrossTheWrap) {
                            << (start + 4 * static_cast<uint64_t>(differs)) << " bytes into playback";
     EXPECT_TRUE(freeSong(song));
     loadedSong = nullptr;
+}
+
+// Blocks converted into the caller's memory, whole or cut short, hold what the
+// ring would, and blocks converted into the ring between them take the ring's
+// slots in turn; nothing is converted unless a block waits.
+TEST(OfflineRender, ConvertsIntoTheCallersMemoryAsIntoTheRing) {
+    installMemorySource();
+    Song* song = createSong();
+    ASSERT_NE(song, nullptr);
+    const uint32_t blocks = 120;  // past the ring's end
+    std::vector<int16_t> expected = offlineRender(song, blocks);
+    ASSERT_EQ(expected.size(), size_t{blocks} * BLOCK_FRAMES * 2);
+    ASSERT_TRUE(beginOfflineRender(song));
+    int16_t none[4] = {7, 7, 7, 7};
+    EXPECT_FALSE(convertMixedBlockInto(none, 1));
+    EXPECT_EQ(none[0], 7);
+    const int16_t* ring = nullptr;
+    std::vector<int16_t> pcm(BLOCK_FRAMES * 2 + 2, 0x5555);
+    for (uint32_t b = 0; b < blocks; ++b) {
+        SCOPED_TRACE(b);
+        ASSERT_NE(mixNextBlockOnly(nullptr), nullptr);
+        const int16_t* want = expected.data() + size_t{b} * BLOCK_FRAMES * 2;
+        if (b % 4 == 3) {
+            const int16_t* block = convertMixedBlock();
+            if (ring == nullptr) ring = block - size_t{b} * BLOCK_FRAMES * 2;
+            EXPECT_EQ(block, ring + size_t{b % 100} * BLOCK_FRAMES * 2);
+            EXPECT_TRUE(std::equal(want, want + BLOCK_FRAMES * 2, block));
+            continue;
+        }
+        // Every other block cut short; a count past the block converts it whole.
+        const uint32_t asked = b % 2 == 0 ? BLOCK_FRAMES + 1 : 1 + b * 7 % BLOCK_FRAMES;
+        const uint32_t frames = asked > BLOCK_FRAMES ? BLOCK_FRAMES : asked;
+        std::fill(pcm.begin(), pcm.end(), 0x5555);
+        ASSERT_TRUE(convertMixedBlockInto(pcm.data(), static_cast<int32_t>(asked)));
+        EXPECT_TRUE(std::equal(want, want + frames * 2, pcm.begin()));
+        EXPECT_EQ(pcm[frames * 2], 0x5555) << "nothing past the frames asked for";
+        EXPECT_FALSE(convertMixedBlockInto(pcm.data(), 1));
+    }
+    EXPECT_NE(expected, std::vector<int16_t>(expected.size(), 0)) << "the song is not silent here";
+    endOfflineRender();
+    EXPECT_TRUE(freeSong(song));
 }
 
 }  // namespace

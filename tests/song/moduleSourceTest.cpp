@@ -44,6 +44,8 @@ const SourceCase SOURCE_CASES[] = {
     {"read of a huge count", 10, Step::read, INT32_MAX, 0, IMAGE_SIZE - 10, IMAGE_SIZE},
     {"seek from the start", 10, Step::seek, 20, 0, 0, 20},
     {"seek from the current position", 10, Step::seek, -4, 1, 0, 6},
+    {"short seek forward from the current position", 10, Step::seek, 7, 1, 0, 17},
+    {"seek to where the position is", 10, Step::seek, 10, 0, 0, 10},
     {"seek from the end back to the start", 10, Step::seek, -IMAGE_SIZE, 2, 0, 0},
     {"seek past the end stops there", 10, Step::seek, 100, 2, 0, IMAGE_SIZE},
     {"seek before the start stops there", 10, Step::seek, -11, 1, 0, 0},
@@ -70,6 +72,12 @@ void runSourceCases() {
             streamSeek(stream, c.amount, c.origin);
         }
         EXPECT_EQ(streamTell(stream), c.position);
+        // The next read starts where the position says.
+        uint8_t next = 0xEE;
+        EXPECT_EQ(streamRead(&next, 1, stream), c.position < IMAGE_SIZE ? 1 : 0);
+        if (c.position < IMAGE_SIZE) {
+            EXPECT_EQ(next, c.position);
+        }
         closeModuleStream(stream);
     }
 }

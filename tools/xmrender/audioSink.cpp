@@ -41,7 +41,7 @@ BufferedFile* bufferOf(void* user) {
 
 sf_count_t fileLength(void* user) {
     BufferedFile* file = bufferOf(user);
-    return std::max<int64_t>(file->length, file->bufferStart + static_cast<int64_t>(file->buffer.size()));
+    return std::max<int64_t>(file->length, file->bufferStart + static_cast<int64_t>(file->gathered));
 }
 
 sf_count_t seekFile(sf_count_t offset, int whence, void* user) {
@@ -194,6 +194,18 @@ bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std
     if (!written) *reason = writeReason(sink);
     sink->frames += count;
     return written;
+}
+
+int16_t* audioFramesRoom(AudioSink* sink, int64_t count) {
+    if (sink->file != nullptr) return nullptr;
+    return reinterpret_cast<int16_t*>(reserveBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME));
+}
+
+bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason) {
+    sink->frames += count;
+    if (commitBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME)) return true;
+    *reason = writeReason(sink);
+    return false;
 }
 
 // The encoder, or the WAV header with the final length, writes its last

@@ -1,7 +1,7 @@
 // Where xmrender's frames go: a WAV file (its header patched with the length
 // when the file is finished), a FLAC file encoded by libsndfile, or a WAV
 // stream on standard output (whose length is known in advance, since a pipe
-// cannot be rewound to patch the header). All are written through a 1 MiB
+// cannot be rewound to patch the header). All are written through a 256 KiB
 // write-behind buffer.
 //
 // A file is rendered into a temporary file beside it and renamed into place
@@ -48,6 +48,14 @@ bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* rea
 
 // Writes count stereo frames; false with a reason on a write error.
 bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason);
+
+// Room for count stereo frames (at most RESERVE_BYTES / 4) made in place in the write
+// buffer of a WAV output, which commitAudioFrames then counts as written
+// (false with a reason on a write error).
+// Null for a FLAC output (which takes its frames through writeAudioFrames) or
+// after a write error (which writeAudioFrames then reports).
+int16_t* audioFramesRoom(AudioSink* sink, int64_t count);
+bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason);
 
 // Finishes the output and puts a file in place under its name; false with a
 // reason when that could not be done (the temporary file is then removed).

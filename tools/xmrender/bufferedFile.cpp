@@ -31,35 +31,58 @@ void attachBufferedFile(BufferedFile* file, int fd, bool seekable) {
     *file = BufferedFile{};
     file->fd = fd;
     file->seekable = seekable;
-    file->buffer.reserve(WRITE_BLOCK_BYTES);
+    file->buffer.reset(new uint8_t[WRITE_BLOCK_BYTES + RESERVE_BYTES]);
 }
 
 bool flushBuffered(BufferedFile* file) {
     if (file->error != 0) return false;
-    bool written = writeAll(file, file->buffer.data(), file->buffer.size(), file->bufferStart);
-    file->bufferStart += static_cast<int64_t>(file->buffer.size());
-    file->buffer.clear();
+    bool written = writeAll(file, file->buffer.get(), file->gathered, file->bufferStart);
+    file->bufferStart += static_cast<int64_t>(file->gathered);
+    file->gathered = 0;
     return written;
 }
 
-// A write that does not continue the gathered bytes starts a new gathering.
 bool writeBuffered(BufferedFile* file, const void* data, size_t bytes) {
-    if (file->error != 0) return false;
-    if (file->position != file->bufferStart + static_cast<int64_t>(file->buffer.size())) {
-        if (!flushBuffered(file)) return false;
-        file->bufferStart = file->position;
-    }
     const uint8_t* next = static_cast<const uint8_t*>(data);
     while (bytes > 0) {
-        if (file->buffer.size() == WRITE_BLOCK_BYTES && !flushBuffered(file)) return false;
-        size_t piece = std::min(bytes, WRITE_BLOCK_BYTES - file->buffer.size());
-        file->buffer.insert(file->buffer.end(), next, next + piece);
+        size_t piece = std::min(bytes, RESERVE_BYTES);
+        uint8_t* room = reserveBuffered(file, piece);
+        if (room == nullptr) return false;
+        std::memcpy(room, next, piece);
+        if (!commitBuffered(file, piece)) return false;
         next += piece;
         bytes -= piece;
-        file->position += static_cast<int64_t>(piece);
     }
+    return file->error == 0;
+}
+
+// A reservation that does not continue the gathered bytes starts a new
+// gathering. Fewer than WRITE_BLOCK_BYTES are gathered between calls, so the
+// room always fits.
+uint8_t* reserveBuffered(BufferedFile* file, size_t bytes) {
+    if (file->error != 0 || bytes > RESERVE_BYTES) return nullptr;
+    if (file->position != file->bufferStart + static_cast<int64_t>(file->gathered)) {
+        if (!flushBuffered(file)) return nullptr;
+        file->bufferStart = file->position;
+    }
+    return file->buffer.get() + file->gathered;
+}
+
+// A full block goes out whole and the bytes past it move to the front: the
+// file is written in pieces of exactly WRITE_BLOCK_BYTES at multiples of it,
+// which the kernel takes in whole pages (a piece that ends inside a page
+// costs it about a fifth more).
+bool commitBuffered(BufferedFile* file, size_t bytes) {
+    file->gathered += bytes;
+    file->position += static_cast<int64_t>(bytes);
     file->length = std::max(file->length, file->position);
-    return true;
+    if (file->gathered < WRITE_BLOCK_BYTES) return true;
+    uint8_t* start = file->buffer.get();
+    bool written = writeAll(file, start, WRITE_BLOCK_BYTES, file->bufferStart);
+    file->gathered -= WRITE_BLOCK_BYTES;
+    file->bufferStart += static_cast<int64_t>(WRITE_BLOCK_BYTES);
+    std::memmove(start, start + WRITE_BLOCK_BYTES, file->gathered);
+    return written;
 }
 
 bool seekBuffered(BufferedFile* file, int64_t position) {

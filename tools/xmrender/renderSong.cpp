@@ -45,6 +45,15 @@ void finishLine(ProgressLine* progress, const RenderRequest& request, const Bloc
     finishProgress(progress, order, row, written);
 }
 
+// Converts the mixed block's first count frames into the sink: straight into
+// its write buffer when it has room there, else through the ring.
+bool writeFrames(AudioSink* sink, int64_t count, std::string* reason) {
+    int16_t* room = audioFramesRoom(sink, count);
+    if (room == nullptr) return writeAudioFrames(sink, convertMixedBlock(), count, reason);
+    convertMixedBlockInto(room, static_cast<int32_t>(count));
+    return commitAudioFrames(sink, count, reason);
+}
+
 }  // namespace
 
 int64_t mainEndFrame(const RenderRequest& request) {
@@ -79,7 +88,7 @@ bool renderSong(const RenderRequest& request, AudioSink* sink, RenderResult* res
         float* span = mixNextBlockOnly(&info);
         int64_t count = std::min<int64_t>(outputSizes.blockFrames, stopFrame(request) - written);
         shapeLevels(request, span, written, count, gain);
-        failed = !writeAudioFrames(sink, convertMixedBlock(), count, reason);
+        failed = !writeFrames(sink, count, reason);
         written += count;
         updateProgress(&progress, info.order, info.row, written);
     }
