@@ -2,9 +2,9 @@
 // data widened to 16 bits, delta-decoded and given its loop-continuation frame.
 #include "song/xmSamples.h"
 
+#include "song/loopRepeats.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
-#include "song/loopRepeats.h"
 #include "song/songMemory.h"
 #include "song/xmFormat.h"
 #include "song/xmLimits.h"
