@@ -44,6 +44,21 @@ bool waitForPartFiles(const std::string& folder, size_t count) {
     return false;
 }
 
+// A module whose one pattern starts a note on each of 32 channels: hours of
+// it keep xmrender busy far longer than a loaded machine may take between
+// seeing a render's file grow and sending it a signal.
+XmModule busyModule(uint16_t rows) {
+    XmModule module = toneModule({0}, 1, rows);
+    module.channelCount = 32;
+    XmPattern& pattern = module.patterns[0];
+    pattern.cells.assign(size_t{rows} * module.channelCount, XmCell{});
+    for (uint8_t channel = 0; channel < 32; ++channel) {
+        pattern.cells[channel].note = static_cast<uint8_t>(37 + channel);
+        pattern.cells[channel].instrument = 1;
+    }
+    return module;
+}
+
 class RenderFiles : public ::testing::Test {
 protected:
     ScratchFolder scratch;
@@ -53,7 +68,7 @@ protected:
 
     void SetUp() override {
         writeFile(song, writeXm(toneModule({0, 1}, 2)));
-        writeFile(longSong, writeXm(toneModule({0}, 1, 256)));
+        writeFile(longSong, writeXm(busyModule(256)));
     }
 
     // The bytes of a render of module into a file of its own.
@@ -166,7 +181,7 @@ TEST_F(RenderFiles, AFolderGetsOneFilePerModuleAndOneLinePerFile) {
 
 TEST_F(RenderFiles, AStopSignalEndsEveryParallelRender) {
     std::string second = scratch.file("second.xm");
-    writeFile(second, writeXm(toneModule({0}, 1, 128)));
+    writeFile(second, writeXm(busyModule(128)));
     std::string folder = scratch.file("out");
     std::filesystem::create_directory(folder);
     pid_t pid = startTool(XMRENDER, {"-o", folder, "-j", "2", "--seconds", "21600", longSong, second}, "/dev/null",
@@ -176,7 +191,7 @@ TEST_F(RenderFiles, AStopSignalEndsEveryParallelRender) {
     kill(pid, SIGTERM);
     ToolRun run = waitForTool(pid);
     EXPECT_EQ(run.signal, SIGTERM);
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_EQ(filesEndingIn(folder, ""), std::vector<std::string>{}) << run.err;
 }
 
 }  // namespace
