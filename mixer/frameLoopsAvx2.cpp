@@ -107,8 +107,26 @@ AVX2_CODE inline __m256d scaledInterpolateFour(__m256i pairLanes, __m256i fracti
     return _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1.8p52));
 }
 
-// Constant gains, four frames per pass; the last one to three frames one by
-// one. The gains are taken 2^-32 times (exact), so 2^32 v x them rounds as v x gain.
+// 2^32 v of the four frames at the positions, as scaledInterpolateFour gives
+// them; moves the positions and fractions on by four frames.
+AVX2_CODE inline __m256d nextFourValues(const int16_t* data, FourPositions* at, __m256i* fractions,
+                                        uint64_t step) {
+    const __m256d v = scaledInterpolateFour(loadFramePairLanes(data, *at), *fractions);
+    *fractions = _mm256_add_epi32(*fractions, _mm256_set1_epi64x(static_cast<uint32_t>(4 * step)));
+    advance(at, 4 * step);
+    return v;
+}
+
+// Adds four frames' 2^32 v [0 2 | 1 3] with the gains [left right left right]
+// taken 2^-32 times (exact), so that each product rounds as v x gain.
+AVX2_CODE inline void addFourFrames(float* out, __m256d v, __m256d gains) {
+    addTwoFrames(out, _mm256_unpacklo_pd(v, v), gains);
+    addTwoFrames(out + 4, _mm256_unpackhi_pd(v, v), gains);
+}
+
+// Constant gains, eight frames per pass (both fours read before either is
+// added, which the processor overlaps better), then four, then the last one
+// to three one by one.
 AVX2_CODE void mixSteadyFramesAvx2(float* out, int32_t count, FrameRun* run) {
     const int16_t* data = run->data;
     const uint64_t step = run->step;
@@ -116,14 +134,17 @@ AVX2_CODE void mixSteadyFramesAvx2(float* out, int32_t count, FrameRun* run) {
     const __m256d gains = _mm256_mul_pd(_mm256_setr_pd(run->gainLeft, run->gainRight, run->gainLeft,
                                                        run->gainRight),
                                         _mm256_set1_pd(0x1p-32));
-    const __m256i fractionStep = _mm256_set1_epi64x(static_cast<uint32_t>(4 * step));
     __m256i fractions = biasedFractions(at);
-    for (int32_t pass = 0; pass < count >> 2; ++pass, out += 8) {
-        const __m256d v = scaledInterpolateFour(loadFramePairLanes(data, at), fractions);
-        fractions = _mm256_add_epi32(fractions, fractionStep);
-        advance(&at, 4 * step);
-        addTwoFrames(out, _mm256_unpacklo_pd(v, v), gains);
-        addTwoFrames(out + 4, _mm256_unpackhi_pd(v, v), gains);
+    int32_t fours = count >> 2;
+    for (; fours >= 2; fours -= 2, out += 16) {
+        const __m256d first = nextFourValues(data, &at, &fractions, step);
+        const __m256d second = nextFourValues(data, &at, &fractions, step);
+        addFourFrames(out, first, gains);
+        addFourFrames(out + 8, second, gains);
+    }
+    if (fours == 1) {
+        addFourFrames(out, nextFourValues(data, &at, &fractions, step), gains);
+        out += 8;
     }
     for (int32_t i = 0; i < (count & 3); ++i, out += 2) {
         addFrame(out, interpolateFrame(data, at.p0), run->gainLeft, run->gainRight);
