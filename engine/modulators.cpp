@@ -5,14 +5,33 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
 
-// |sin| of a 64-step waveform position, scaled to 0..255.
-int32_t sineAmplitude(int8_t position) {
-    float steps = float(position * 2);
+// A function's value for each of 256 arguments, computed once on first use
+// (the initialisation is thread-safe) by the function itself, so the table
+// gives exactly its values: the vibrato, the tremolo and the auto-vibrato ask
+// for a sine every tick.
+template <int32_t (*function)(int32_t)>
+int32_t tabled(int32_t argument) {
+    static const std::array<int32_t, 256> values = [] {
+        std::array<int32_t, 256> table{};
+        for (int32_t i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = function(i);
+        return table;
+    }();
+    return values[static_cast<size_t>(argument)];
+}
+
+// |sin| of a 64-step waveform position (given as its byte), scaled to 0..255.
+int32_t sineAmplitudeOfByte(int32_t positionByte) {
+    float steps = float(static_cast<int8_t>(positionByte) * 2);
     return int32_t(std::fabs(std::sin(double(steps) * 3.141592 * 0.015625)) * 256);
+}
+
+int32_t sineAmplitude(int8_t position) {
+    return tabled<sineAmplitudeOfByte>(static_cast<uint8_t>(position));
 }
 
 // Ramp amplitude: 0, 8, .. 248 over positions 0..31, 255, 247, .. 7 over -32..-1.
@@ -28,13 +47,16 @@ int8_t advancePosition(int8_t position, uint8_t speed) {
     return int8_t(moved);
 }
 
+// The sine auto-vibrato at a 256-step phase, -64..64.
+int32_t autoVibratoSine(int32_t phase) {
+    float angle = float(phase) * 2.0f * 3.141592f * 0.00390625f;
+    return int32_t(std::sin(double(angle)) * 64);
+}
+
 // The auto-vibrato waveform at a 256-step phase, -64..64; no modulation for
 // a waveform type without a meaning.
 int32_t autoVibratoValue(uint8_t type, int32_t phase) {
-    if (type == 0) {
-        float angle = float(phase) * 2.0f * 3.141592f * 0.00390625f;
-        return int32_t(std::sin(double(angle)) * 64);
-    }
+    if (type == 0) return phase >= 0 && phase < 256 ? tabled<autoVibratoSine>(phase) : autoVibratoSine(phase);
     if (type == 1) return phase < 128 ? 64 : -64;
     if (type == 2) return (128 - ((phase + 128) & 255)) >> 1;
     if (type == 3) return (128 - ((384 - phase) & 255)) >> 1;
