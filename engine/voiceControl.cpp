@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +19,28 @@ int32_t truncateToInt32(double value) {
     if (value >= 2147483647.0) return INT32_MAX;
     if (value > -2147483648.0) return static_cast<int32_t>(value);
     return INT32_MIN;  // also NaN
+}
+
+// truncate(2^exponent x 8363), remembered for the exponents met lately: a
+// song's vibratos, slides and arpeggios come back to the same pitches again
+// and again, and the power is the dearest step of a tick. The table is
+// direct-mapped by the exponent's bits, one per thread, so that players on two
+// threads never share it. An entry holds the bits inverted: all bits set would
+// be a NaN, which no exponent is, so the all-zero table remembers nothing.
+int32_t linearFrequency(float exponent) {
+    struct Entry {
+        uint32_t invertedBits;
+        int32_t frequency;
+    };
+    static thread_local Entry entries[1024];
+    uint32_t bits;
+    std::memcpy(&bits, &exponent, sizeof bits);
+    Entry& entry = entries[(bits * 0x9E37'79B1u) >> 22];
+    if (entry.invertedBits != ~bits) {
+        entry.invertedBits = ~bits;
+        entry.frequency = truncateToInt32(std::pow(2.0, static_cast<double>(exponent)) * 8363.0);
+    }
+    return entry.frequency;
 }
 
 // Starts the channel's sample on its voice; a voice that still sounds is
@@ -83,7 +106,7 @@ int32_t channelFrequency(const Channel* channel, const Song* song) {
         const float exponent = (4608.0f - static_cast<float>(channel->period) +
                                 static_cast<float>(channel->periodOffset)) /
                                768.0f;
-        return truncateToInt32(std::pow(2.0, static_cast<double>(exponent)) * 8363.0);
+        return linearFrequency(exponent);
     }
     return 14317056 / (channel->period + channel->periodOffset);
 }

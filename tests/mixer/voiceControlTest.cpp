@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace mixtest;
@@ -134,6 +135,27 @@ TEST_F(VoiceControl, PeriodsBecomeFrequencyAndStep) {
         EXPECT_EQ(voices[5].frequency, c.frequency) << c.period;
         EXPECT_EQ(voices[5].stepWhole, c.stepWhole) << c.period;
         EXPECT_EQ(voices[5].stepFraction, c.stepFraction) << c.period;
+    }
+}
+
+// Frequencies on the linear scale are remembered by pitch: over thousands of
+// pitches, met in order and again in another order (so that remembered ones
+// are both found and pushed out), each gives what the formula gives.
+TEST_F(VoiceControl, RememberedLinearPitchesGiveTheFormulasFrequency) {
+    auto formula = [](int32_t period, int32_t offset) {
+        const float exponent = (4608.0f - static_cast<float>(period) + static_cast<float>(offset)) / 768.0f;
+        return static_cast<int32_t>(std::pow(2.0, static_cast<double>(exponent)) * 8363.0);
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int32_t i = 0; i < 14000; ++i) {
+            const int32_t period = pass == 1 ? 12000 - i : i - 2000;
+            const int32_t offset = (i * 37 + pass * 11) % 129 - 64;  // a vibrato's swing
+            if (period + offset == 0) continue;                      // dropped, as the next test shows
+            channel.period = period;
+            channel.periodOffset = offset;
+            apply(CHANGE_PITCH);
+            ASSERT_EQ(voices[5].frequency, formula(period, offset)) << "period " << period << " offset " << offset;
+        }
     }
 }
 
