@@ -5,7 +5,9 @@
 // per file; a failed write names its cause.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -112,6 +114,28 @@ TEST_F(RenderFiles, ACompleteRenderReplacesAFileOnlyWithForce) {
     EXPECT_EQ(forced.exitStatus, 0) << forced.err;
     EXPECT_EQ(readFile(out), renderAlone(song, ".flac"));
     EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+}
+
+// Disk space is reserved ahead of the writes; a finished file keeps only what
+// it holds (a whole block at most past its end) and the same bytes as the
+// render to standard output, which reserves nothing. 60 s of the busy module
+// are over 10 MB, more than one reservation.
+TEST_F(RenderFiles, AFileKeepsOnlyTheDiskSpaceItsBytesNeed) {
+    ToolRun streamed = runTool(XMRENDER, {longSong, "-", "--seconds", "60"});
+    ASSERT_EQ(streamed.exitStatus, 0) << streamed.err;
+    for (const char* name : {"out.wav", "out.flac"}) {
+        SCOPED_TRACE(name);
+        std::string out = scratch.file(name);
+        ToolRun run = runTool(XMRENDER, {longSong, out, "--seconds", "60"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        struct stat status {};
+        ASSERT_EQ(stat(out.c_str(), &status), 0);
+        const int64_t blockBytes = std::max<int64_t>(status.st_blksize, 4096);
+        EXPECT_LE(int64_t{status.st_blocks} * 512, status.st_size + blockBytes) << "bytes " << status.st_size;
+        if (std::string(name) == "out.wav") {
+            EXPECT_TRUE(readFile(out) == std::vector<uint8_t>(streamed.out.begin(), streamed.out.end()));
+        }
+    }
 }
 
 // A file-size limit makes every write past it fail with EFBIG, as a full

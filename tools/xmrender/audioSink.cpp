@@ -220,7 +220,7 @@ bool closeAudioSink(AudioSink* sink, std::string* reason) {
         wavHeader(sink->frames, sink->rate, header);
         finished = seekBuffered(&sink->out, 0) && writeBuffered(&sink->out, header, sizeof header);
     }
-    finished = finished && flushBuffered(&sink->out);
+    finished = finished && flushBuffered(&sink->out) && trimBuffered(&sink->out);
     if (!finished) *reason = writeReason(sink);
     if (sink->toStandardOutput) return finished;
     if (finished && close(sink->out.fd) != 0) {

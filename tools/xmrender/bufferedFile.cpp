@@ -1,5 +1,6 @@
 #include "tools/xmrender/bufferedFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,21 +26,56 @@ bool writeAll(BufferedFile* file, const uint8_t* data, size_t bytes, int64_t off
     return true;
 }
 
+// Reserves disk space up to at least end before bytes are written there,
+// once the file is long enough. A file system that refuses a reservation (one
+// without them, or a disk near full) gets none after it: the writes
+// themselves then say what is wrong.
+void reserveDiskAhead(BufferedFile* file, int64_t end) {
+    if (!file->reservingDisk) return;
+    if (file->diskReserved == 0) {
+        if (file->length < DISK_RESERVE_START) return;
+        file->diskReserved = file->length;
+    }
+    while (end > file->diskReserved) {
+        const int64_t bytes = std::min(file->diskReserved, DISK_RESERVE_MOST);
+        if (fallocate(file->fd, FALLOC_FL_KEEP_SIZE, file->diskReserved, bytes) != 0) {
+            file->reservingDisk = false;
+            return;
+        }
+        file->diskReserved += bytes;
+    }
+}
+
+// As writeAll, reserving the disk space first.
+bool writeReserved(BufferedFile* file, const uint8_t* data, size_t bytes, int64_t offset) {
+    reserveDiskAhead(file, offset + static_cast<int64_t>(bytes));
+    return writeAll(file, data, bytes, offset);
+}
+
 }  // namespace
 
 void attachBufferedFile(BufferedFile* file, int fd, bool seekable) {
     *file = BufferedFile{};
     file->fd = fd;
     file->seekable = seekable;
+    file->reservingDisk = seekable;
     file->buffer.reset(new uint8_t[WRITE_BLOCK_BYTES + RESERVE_BYTES]);
 }
 
 bool flushBuffered(BufferedFile* file) {
     if (file->error != 0) return false;
-    bool written = writeAll(file, file->buffer.get(), file->gathered, file->bufferStart);
+    bool written = writeReserved(file, file->buffer.get(), file->gathered, file->bufferStart);
     file->bufferStart += static_cast<int64_t>(file->gathered);
     file->gathered = 0;
     return written;
+}
+
+// Cutting the file at its own length frees the blocks reserved past it.
+bool trimBuffered(BufferedFile* file) {
+    if (file->error != 0) return false;
+    if (file->diskReserved == 0 || ftruncate(file->fd, file->length) == 0) return true;
+    file->error = errno;
+    return false;
 }
 
 bool writeBuffered(BufferedFile* file, const void* data, size_t bytes) {
@@ -78,7 +114,7 @@ bool commitBuffered(BufferedFile* file, size_t bytes) {
     file->length = std::max(file->length, file->position);
     if (file->gathered < WRITE_BLOCK_BYTES) return true;
     uint8_t* start = file->buffer.get();
-    bool written = writeAll(file, start, WRITE_BLOCK_BYTES, file->bufferStart);
+    bool written = writeReserved(file, start, WRITE_BLOCK_BYTES, file->bufferStart);
     file->gathered -= WRITE_BLOCK_BYTES;
     file->bufferStart += static_cast<int64_t>(WRITE_BLOCK_BYTES);
     std::memmove(start, start + WRITE_BLOCK_BYTES, file->gathered);
