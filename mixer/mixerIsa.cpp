@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "mixer/frameLoops.h"
 #include "mixer/frameLoopsAvx2.h"
 #include "mixer/frameLoopsSse2.h"
@@ -20,11 +24,32 @@ const FrameLoops* loopsFor(MixerIsa isa) {
     return nullptr;
 }
 
+#if defined(__x86_64__)
+// True when the processor has AVX2 and the operating system saves the 256-bit
+// registers (XCR0 bits 1 and 2). Asked directly: the compiler's own feature
+// detection queries every leaf there is at start-up, and on a virtual machine
+// each query traps to the host, which costs a short render a few per cent.
+bool processorHasAvx2() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const unsigned osSavesRegisters = 1u << 27, avx = 1u << 28;
+    if ((c & (osSavesRegisters | avx)) != (osSavesRegisters | avx)) return false;
+    unsigned low, high;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    if ((low & 6u) != 6u) return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & (1u << 5)) != 0;
+}
+#endif
+
 // True when the processor (and, for the wider registers, the operating
 // system) supports isa.
 bool processorRuns(MixerIsa isa) {
 #if defined(__x86_64__)
-    if (isa == MixerIsa::AVX2) return __builtin_cpu_supports("avx2");
+    if (isa == MixerIsa::AVX2) {
+        static const bool hasAvx2 = processorHasAvx2();
+        return hasAvx2;
+    }
 #endif
     return isa != MixerIsa::AVX2;
 }
