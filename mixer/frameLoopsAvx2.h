@@ -1,6 +1,6 @@
 // The frame loops for AVX2, chosen at run time where the processor has it:
-// four frames per pass, in exactly the roundings of the plain loops
-// (mixer/frameLoops.h). The build itself needs no AVX2.
+// four frames per pass (the steady loop eight), in exactly the roundings of
+// the plain loops (mixer/frameLoops.h). The build itself needs no AVX2.
 #pragma once
 
 #include "mixer/frameLoops.h"
