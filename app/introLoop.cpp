@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdint>
 
+using namespace zym::detail;
+
 namespace {
 
 // The longest single wait for window events while a frame is not yet due.

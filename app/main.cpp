@@ -5,6 +5,8 @@
 #include "output/outputStream.h"
 #include "song/xmReader.h"
 
+using namespace zym::detail;
+
 // Runs the intro; every way out ends the process with status 1.
 int main() {
     openIntroWindow();

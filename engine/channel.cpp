@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace zym::detail {
+
 Channel channels[CHANNEL_COUNT];
 Instrument emptyInstrument = {};
 
@@ -56,3 +58,5 @@ void startPlayback(Song* song) {
         channels[i].voice = &voices[i];
     }
 }
+
+}  // namespace zym::detail

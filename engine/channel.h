@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Song;
 struct Voice;
 struct Instrument;
@@ -88,3 +90,5 @@ int32_t playedChannelCount(const Song* song);
 
 // Puts the song at its start and binds channel i to voice i.
 void startPlayback(Song* song);
+
+}  // namespace zym::detail

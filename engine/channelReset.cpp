@@ -4,6 +4,8 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 // Volume and panning from the sample, envelopes, fade-out, key-off,
 // auto-vibrato and tremor restarted; the waveform positions restart unless
 // their waveform asks to keep running.
@@ -29,3 +31,5 @@ void instrumentReset(Channel* channel, const Sample* sample) {
     channel->tremorCount = 0;
     channel->changes |= CHANGE_VOLUME | CHANGE_PANNING;
 }
+
+}  // namespace zym::detail

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 // Effect numbers of the cell's effect byte (letters count on from 10).
 constexpr uint8_t EFFECT_ARPEGGIO = 0;                 // 0xy
 constexpr uint8_t EFFECT_PORTA_UP = 1;                 // 1xx
@@ -63,3 +65,5 @@ constexpr uint8_t VOLUME_COLUMN_SET_PANNING = 0xC;    // panning y * 16
 constexpr uint8_t VOLUME_COLUMN_PANNING_LEFT = 0xD;   // panning -y on every tick
 constexpr uint8_t VOLUME_COLUMN_PANNING_RIGHT = 0xE;  // panning +y on every tick
 constexpr uint8_t VOLUME_COLUMN_TONE_PORTA = 0xF;     // speed y * 16
+
+}  // namespace zym::detail

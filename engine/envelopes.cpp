@@ -6,6 +6,8 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 // Points that may be read: the count, never more than the table holds.
@@ -140,3 +142,5 @@ void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t
     channel->volEnvValue = int32_t(uint32_t(value));
     channel->volEnvOut = channel->volEnvValue >> 16;
 }
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Channel;
 struct Instrument;
 struct EnvelopePoint;
@@ -47,3 +49,5 @@ void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument);
 
 // Moves a running volume envelope to tick position `position` (effect L).
 void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t position);
+
+}  // namespace zym::detail

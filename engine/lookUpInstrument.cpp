@@ -4,6 +4,8 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 // Entry instrumentIndex of the song's instruments and the sample its map
 // names for noteIndex; emptyInstrument / emptySample wherever the instrument,
 // the map entry or the slot does not exist.
@@ -16,3 +18,5 @@ InstrumentAndSample lookUpInstrument(Song* song, Channel* channel) {
     if (slot >= SAMPLES_PER_INSTRUMENT || !instrument->samples[slot]) return {instrument, &emptySample};
     return {instrument, instrument->samples[slot]};
 }
+
+}  // namespace zym::detail

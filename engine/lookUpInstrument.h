@@ -1,6 +1,8 @@
 // The channel's instrument and sample, with every table access held in range.
 #pragma once
 
+namespace zym::detail {
+
 struct Song;
 struct Channel;
 struct Instrument;
@@ -12,3 +14,5 @@ struct InstrumentAndSample {
     Sample* sample;
 };
 InstrumentAndSample lookUpInstrument(Song* song, Channel* channel);
+
+}  // namespace zym::detail

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+namespace zym::detail {
+
 namespace {
 
 // A function's value for each of 256 arguments, computed once on first use
@@ -132,3 +134,5 @@ void autoVibrato(Channel* channel, const Instrument* instrument) {
     if (channel->autoVibPhase > 255) channel->autoVibPhase -= 256;
     channel->changes |= CHANGE_PITCH;
 }
+
+}  // namespace zym::detail

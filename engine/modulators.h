@@ -2,6 +2,8 @@
 // the instrument's auto-vibrato.
 #pragma once
 
+namespace zym::detail {
+
 struct Channel;
 struct Instrument;
 
@@ -23,3 +25,5 @@ void tremor(Channel* channel);
 
 // Adds the instrument's auto-vibrato to periodOffset and moves its phase on.
 void autoVibrato(Channel* channel, const Instrument* instrument);
+
+}  // namespace zym::detail

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace zym::detail {
+
 namespace {
 
 // Amiga period of note m: truncate(13.375 * 2^((132 - m) / 12)), the exponent
@@ -27,3 +29,5 @@ int32_t amigaPeriod(int32_t note, int32_t fineTune) {
     if (fineTune >= 0 || note == 0) return period - ((period - amigaNotePeriod(note + 1)) * fineTune) / 128;
     return period + ((amigaNotePeriod(note - 1) - period) * -fineTune) / 128;
 }
+
+}  // namespace zym::detail

@@ -18,6 +18,8 @@
 #include "mixer/voice.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 constexpr uint8_t NOTE_KEY_OFF = 255;
@@ -337,3 +339,5 @@ void processRow(Song* song, const NoteCell* cells) {
     int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) processChannel(song, &channels[i], &cells[i], &jumpSeen);
 }
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Song;
 struct Channel;
 struct NoteCell;
@@ -33,3 +35,5 @@ void processRow(Song* song, const NoteCell* cells);
 
 // Tick-0 work of the cell's effect; numbers without a meaning do nothing.
 void effectRow(RowContext* row);
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 // value moved by a slide memory: up by its high nibble, else down by its low
@@ -59,3 +61,5 @@ void panningSlide(Channel* channel) {
 void globalVolumeSlide(Song* song) {
     song->globalVolume = slidByNibbles(song->globalVolume, song->globalVolumeSlide, 64);
 }
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Channel;
 struct Song;
 
@@ -29,3 +31,5 @@ void panningSlide(Channel* channel);
 // when that is not 0, else down by its low nibble, within 0..64. The voices
 // take it with their next volume change.
 void globalVolumeSlide(Song* song);
+
+}  // namespace zym::detail

@@ -8,6 +8,8 @@
 #include "engine/tickPass.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 // Order positions that may be played: songLength, kept inside the table.
@@ -91,3 +93,5 @@ const NoteCell* currentRowCells(const Song* song) {
     if (song->currentRow < 0 || song->currentRow >= pattern->rowCount) return nullptr;
     return pattern->cells + int64_t(song->currentRow) * song->channelCount;
 }
+
+}  // namespace zym::detail

@@ -15,6 +15,8 @@
 #include "engine/volumeColumn.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 // Indexed by retrigVolume: 0 keeps the volume and marks nothing; 8 keeps it
 // but marks it; the others subtract, add, scale by 2/3 or 3/2, halve or double.
 const RetrigVolumeChange retrigVolumeChanges[16] = {
@@ -186,3 +188,5 @@ void processTick(Song* song, const NoteCell* cells) {
     int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) processChannel(song, &channels[i], &cells[i]);
 }
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Song;
 struct Channel;
 struct NoteCell;
@@ -37,3 +39,5 @@ void processTick(Song* song, const NoteCell* cells);
 
 // Later-tick work of the cell's effect; numbers without such work do nothing.
 void effectTick(TickContext* tick);
+
+}  // namespace zym::detail

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace zym::detail {
+
 namespace {
 
 // Truncates toward zero, saturating at the ends of the 32-bit range.
@@ -139,3 +141,5 @@ void applyVoiceChanges(Channel* channel, Sample* sample, Song* song) {
         voice->startOffset = 0;
     }
 }
+
+}  // namespace zym::detail

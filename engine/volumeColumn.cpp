@@ -7,6 +7,8 @@
 #include "engine/modulators.h"
 #include "engine/slides.h"
 
+namespace zym::detail {
+
 // Bytes 0x10..0x50 set the volume; other bytes below 0x60 do nothing. The
 // fine slides and the plain slides both move the volume once here.
 void volumeColumnRow(Channel* channel, uint8_t volumeColumn) {
@@ -56,3 +58,5 @@ void volumeColumnTick(Channel* channel, uint8_t volumeColumn) {
     default: break;
     }
 }
+
+}  // namespace zym::detail

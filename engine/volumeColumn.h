@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Channel;
 
 // First-tick work of a volume-column byte: set volume, slides, vibrato
@@ -12,3 +14,5 @@ void volumeColumnRow(Channel* channel, uint8_t volumeColumn);
 // Later-tick work of a volume-column byte: the slides, the vibrato, the
 // panning slides and the tone portamento repeat on every later tick.
 void volumeColumnTick(Channel* channel, uint8_t volumeColumn);
+
+}  // namespace zym::detail

@@ -1,5 +1,7 @@
 #include "mixer/frameLoops.h"
 
+namespace zym::detail {
+
 namespace {
 
 // Constant gains, one frame per pass.
@@ -52,3 +54,5 @@ void mixClampedFrames(float* out, int32_t count, FrameRun* run) {
         out += 2;
     }
 }
+
+}  // namespace zym::detail

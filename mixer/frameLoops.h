@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace zym::detail {
+
 // Working values of one run of frames.
 struct FrameRun {
     const int16_t* data;  // the sample's frames
@@ -71,3 +73,5 @@ inline int16_t pcm16Value(float value) {
     if (rounded > -32768.0f) return static_cast<int16_t>(rounded);
     return -32768;
 }
+
+}  // namespace zym::detail

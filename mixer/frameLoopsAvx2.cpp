@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace zym::detail {
+
 // Four frames 0..3 per pass, held in the lanes of 256-bit vectors in the
 // order 0, 2 | 1, 3, so that unpacking a vector of values with itself gives
 // [v0 v0 | v1 v1] and [v2 v2 | v3 v3]: the layout of frames 0, 1 and 2, 3 in
@@ -212,8 +214,14 @@ const FrameLoops loops = {mixSteadyFramesAvx2, mixRampedFramesAvx2, convertToPcm
 
 const FrameLoops* const avx2FrameLoops = &loops;
 
+}  // namespace zym::detail
+
 #else
 
+namespace zym::detail {
+
 const FrameLoops* const avx2FrameLoops = nullptr;
+
+}  // namespace zym::detail
 
 #endif

@@ -5,5 +5,9 @@
 
 #include "mixer/frameLoops.h"
 
+namespace zym::detail {
+
 // Null where the build has no AVX2 code (not an x86-64 build).
 extern const FrameLoops* const avx2FrameLoops;
+
+}  // namespace zym::detail

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace zym::detail {
+
 // Two frames a and b per pass. Their positions are stepped as integers, which
 // give the frames to read; their fractions are stepped in a vector as the low
 // mantissa bits of 2^20, where they read as doubles without a conversion.
@@ -138,8 +140,14 @@ const FrameLoops loops = {mixSteadyFramesSse2, mixRampedFramesSse2, convertToPcm
 
 const FrameLoops* const sse2FrameLoops = &loops;
 
+}  // namespace zym::detail
+
 #else
 
+namespace zym::detail {
+
 const FrameLoops* const sse2FrameLoops = nullptr;
+
+}  // namespace zym::detail
 
 #endif

@@ -4,5 +4,9 @@
 
 #include "mixer/frameLoops.h"
 
+namespace zym::detail {
+
 // Null where the build has no SSE2 (not an x86-64 build).
 extern const FrameLoops* const sse2FrameLoops;
+
+}  // namespace zym::detail

@@ -3,6 +3,8 @@
 #include "mixer/voice.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 constexpr int64_t FRAME = int64_t{1} << 32;
@@ -73,3 +75,5 @@ bool boundaryEvent(Voice* voice, const Sample& sample) {
     voice->positionFraction = 0;
     return false;
 }
+
+}  // namespace zym::detail

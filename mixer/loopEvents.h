@@ -6,6 +6,8 @@
 
 #include "mixer/voice.h"
 
+namespace zym::detail {
+
 struct Sample;
 
 // The voice's 32.32 play position as one signed 64-bit value.
@@ -23,3 +25,5 @@ inline void setVoicePosition(Voice* voice, int64_t position) {
 // Handles the boundary event; returns false when the voice has ended (its
 // sample is cleared and its position set to 0).
 bool boundaryEvent(Voice* voice, const Sample& sample);
+
+}  // namespace zym::detail

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace zym::detail {
+
 int32_t mixRate = 44100;
 int32_t rampLength = 128;
 float rampScale = 1.0f / 128;
@@ -331,3 +333,5 @@ void mixVoices(float* span, int32_t frames) {
     for (Voice& voice : voices)
         if (voice.sample != nullptr) mixVoice(loops, &voice, span, frames);
 }
+
+}  // namespace zym::detail

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 // Output frames per second; fixed before output starts.
 extern int32_t mixRate;
 
@@ -15,3 +17,5 @@ void setMixerRate(int32_t rate);
 
 // Adds every voice with a sample into span (frames stereo float pairs).
 void mixVoices(float* span, int32_t frames);
+
+}  // namespace zym::detail

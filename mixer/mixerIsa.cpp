@@ -12,6 +12,8 @@
 #include "mixer/frameLoopsAvx2.h"
 #include "mixer/frameLoopsSse2.h"
 
+namespace zym::detail {
+
 namespace {
 
 // The loops of isa, or null when the build has none for it.
@@ -131,3 +133,5 @@ const char* mixerIsaRequestError() {
     const char* error = choice().requestError;
     return error[0] == '\0' ? nullptr : error;
 }
+
+}  // namespace zym::detail

@@ -4,6 +4,8 @@
 // (scalar, sse2 or avx2).
 #pragma once
 
+namespace zym::detail {
+
 enum class MixerIsa { SCALAR, SSE2, AVX2 };
 
 constexpr MixerIsa ALL_MIXER_ISAS[] = {MixerIsa::SCALAR, MixerIsa::SSE2, MixerIsa::AVX2};
@@ -33,3 +35,5 @@ void chooseMixerIsa(const char* request);
 // set, or one this processor or build lacks); null when it was unset or
 // followed. Programs report it and stop rather than run on another set.
 const char* mixerIsaRequestError();
+
+}  // namespace zym::detail

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Sample;
 
 // Fields in record order; every field but `sample` is 32 bits wide.
@@ -38,3 +40,5 @@ constexpr int VOICE_PAIR_DISTANCE = 32;
 // Voice i and voice i + 32 form the pair of channel i. Zero-filled at
 // start-up; startOutput sets each slot and stepWhole.
 inline Voice voices[VOICE_COUNT];
+
+}  // namespace zym::detail

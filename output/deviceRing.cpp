@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zym::detail {
+
 void attachDeviceRing(DeviceRing* ring, const int16_t* pcm, uint32_t bytes, uint64_t alreadyPlayed) {
     constexpr uint64_t range = uint64_t{1} << 32;
     ring->bytes = reinterpret_cast<const uint8_t*>(pcm);
@@ -44,3 +46,5 @@ uint32_t deviceRingPosition(const DeviceRing* ring) {
 uint64_t deviceRingBytesPlayed(const DeviceRing* ring) {
     return ring->played.load(std::memory_order_acquire);
 }
+
+}  // namespace zym::detail

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace zym::detail {
+
 struct DeviceRing {
     const uint8_t* bytes = nullptr;  // null: nothing to play
     uint32_t length = 0;
@@ -35,3 +37,5 @@ uint32_t deviceRingPosition(const DeviceRing* ring);
 
 // The bytes played, as a 64-bit count.
 uint64_t deviceRingBytesPlayed(const DeviceRing* ring);
+
+}  // namespace zym::detail

@@ -8,6 +8,8 @@
 #include "output/outputState.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 // Milliseconds that n frames add to elapsedMs: single precision, truncated.
@@ -77,3 +79,5 @@ void fillBlock() {
     mixBlock();
     storeBlock();
 }
+
+}  // namespace zym::detail

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 // The two halves of fillBlock: mixBlock mixes block fillIndex into the mix
 // area (which holds one block: a block's floats are dead once converted, and
 // one small area stays in the cache) and records it; storeBlock converts it
@@ -18,3 +20,5 @@ void storeBlockInto(int16_t* pcm, int32_t frames);
 // Fills block fillIndex from playingSong and advances fillIndex: both halves,
 // one after the other.
 void fillBlock();
+
+}  // namespace zym::detail

@@ -3,6 +3,8 @@
 // linked device layer replaces.
 #include "output/soundDevice.h"
 
+namespace zym::detail {
+
 __attribute__((weak)) bool openSoundDevice(const SoundFormat&) {
     return false;
 }
@@ -17,3 +19,5 @@ __attribute__((weak)) void resetSoundDevice() {}
 __attribute__((weak)) void closeSoundDevice() {}
 __attribute__((weak)) void lockSoundRing() {}
 __attribute__((weak)) void unlockSoundRing() {}
+
+}  // namespace zym::detail

@@ -6,6 +6,8 @@
 #include "output/outputState.h"
 #include "engine/channel.h"
 
+namespace zym::detail {
+
 namespace {
 
 bool rendering = false;
@@ -100,3 +102,5 @@ void endOfflineRender() {
     waiting = false;
     rendering = false;
 }
+
+}  // namespace zym::detail

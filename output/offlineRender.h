@@ -10,6 +10,8 @@
 
 #include "output/outputState.h"
 
+namespace zym::detail {
+
 struct Song;
 
 // Puts song at its start and sets up the buffers, as startOutput does. False
@@ -43,3 +45,5 @@ bool convertMixedBlockInto(int16_t* pcm, int32_t frames);
 
 // Releases the buffers; the song keeps its playback state.
 void endOfflineRender();
+
+}  // namespace zym::detail

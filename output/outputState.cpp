@@ -8,6 +8,8 @@
 #include "output/outputStream.h"
 #include "song/songRelease.h"
 
+namespace zym::detail {
+
 OutputSizes outputSizes = {};
 int16_t* pcmRing = nullptr;
 float* mixArea = nullptr;
@@ -86,3 +88,5 @@ void releaseBlockInfos() {
     std::free(blockInfos);
     blockInfos = nullptr;
 }
+
+}  // namespace zym::detail

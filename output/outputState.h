@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Song;
 
 // What a block holds, taken when the block was finished.
@@ -50,3 +52,5 @@ bool allocateMixArea();
 void releaseMixArea();
 void releasePcmRing();
 void releaseBlockInfos();
+
+}  // namespace zym::detail

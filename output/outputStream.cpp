@@ -14,6 +14,8 @@
 #include "engine/channel.h"
 #include "song/moduleSource.h"
 
+namespace zym::detail {
+
 Song* loadedSong = nullptr;
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> refillBusy{false};
@@ -224,3 +226,5 @@ int refillThread() {
     raiseAndWake(refillFinished);
     return 0;
 }
+
+}  // namespace zym::detail

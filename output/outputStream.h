@@ -7,6 +7,8 @@
 
 #include "output/outputState.h"
 
+namespace zym::detail {
+
 struct Song;
 
 // The process-wide loaded song, written at start-up and read by startOutput.
@@ -48,3 +50,5 @@ extern std::atomic<bool> stopRequested;
 extern std::atomic<bool> refillBusy;
 // Raised by the refill thread as its last act.
 extern std::atomic<bool> refillFinished;
+
+}  // namespace zym::detail

@@ -7,6 +7,8 @@
 #include "song/fineTunes.h"
 #include "song/song.h"
 
+namespace zym::detail {
+
 namespace {
 
 PassTracker* activeTracker = nullptr;
@@ -190,3 +192,5 @@ bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32
     }
     return false;
 }
+
+}  // namespace zym::detail

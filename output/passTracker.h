@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace zym::detail {
+
 struct Song;
 
 // What the tools ask of a song's playback.
@@ -88,3 +90,5 @@ int64_t measureSongFrames(Song* song, PassTracker* tracker, int64_t limitFrames)
 // The order and row that frame belongs to, among the last RECENT_ROWS row
 // starts; false when frame lies before all of them.
 bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row);
+
+}  // namespace zym::detail

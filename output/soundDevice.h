@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 // The PCM format asked of the device.
 struct SoundFormat {
     int32_t framesPerSecond;
@@ -44,3 +46,5 @@ void closeSoundDevice();
 // only for the few microseconds of one block's refill.
 void lockSoundRing();
 void unlockSoundRing();
+
+}  // namespace zym::detail

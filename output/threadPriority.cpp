@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+namespace zym::detail {
+
 namespace {
 
 // Tries policy at priority; true when the system accepted it.
@@ -42,3 +44,5 @@ void raiseToHighestPriority(pthread_t handle) {
         }
     }
 }
+
+}  // namespace zym::detail

@@ -8,6 +8,8 @@
 
 #include "song/moduleSource.h"
 
+namespace zym::detail {
+
 namespace {
 
 struct FileSource {
@@ -112,3 +114,5 @@ bool installFileSource(const char* path) {
     installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek, fileSourceTell);
     return true;
 }
+
+}  // namespace zym::detail

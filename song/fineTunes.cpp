@@ -4,6 +4,8 @@
 
 #include "song/song.h"
 
+namespace zym::detail {
+
 std::vector<int8_t> saveFineTunes(const Song* song) {
     std::vector<int8_t> saved;
     for (int32_t i = 0; song->instruments != nullptr && i < song->instrumentCount; ++i) {
@@ -24,3 +26,5 @@ void restoreFineTunes(Song* song, const std::vector<int8_t>& saved) {
         }
     }
 }
+
+}  // namespace zym::detail

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zym::detail {
+
 struct Song;
 
 // The fine tune of every sample the song owns, instrument after instrument.
@@ -13,3 +15,5 @@ std::vector<int8_t> saveFineTunes(const Song* song);
 
 // Puts back what saveFineTunes gave for the same song.
 void restoreFineTunes(Song* song, const std::vector<int8_t>& saved);
+
+}  // namespace zym::detail

@@ -3,6 +3,8 @@
 #include "song/song.h"
 #include "song/songMemory.h"
 
+namespace zym::detail {
+
 bool writeLoopRepeats(Sample* sample) {
     sample->loopRepeats = nullptr;
     if (sample->data == nullptr || sample->loopMode != LOOP_FORWARD || sample->loopLength == 0 ||
@@ -19,3 +21,5 @@ bool writeLoopRepeats(Sample* sample) {
     sample->loopRepeats = repeats;
     return true;
 }
+
+}  // namespace zym::detail

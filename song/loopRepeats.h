@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct Sample;
 
 // Frames in a sample's loop repeats (and 8 frames more of the same pattern),
@@ -16,3 +18,5 @@ constexpr uint32_t LONGEST_REPEATED_LOOP = 1024;
 // frames its loopRepeats: frame j is frame loopStart + j mod loopLength of the
 // data. Other samples keep null. False when out of memory.
 bool writeLoopRepeats(Sample* sample);
+
+}  // namespace zym::detail

@@ -7,6 +7,8 @@
 
 #include "song/moduleSource.h"
 
+namespace zym::detail {
+
 namespace {
 
 // The image that the next open serves.
@@ -53,3 +55,5 @@ void installMemorySourceOver(const uint8_t* data, int32_t size) {
     imageSize = (data == nullptr || size < 0) ? 0 : size;
     installModuleSource(memorySourceOpen, memorySourceClose, memorySourceRead, memorySourceSeek, memorySourceTell);
 }
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 // The handle of the memory source: the image and the read position.
 struct MemorySource {
     int32_t size;
@@ -22,3 +24,5 @@ void memorySourceClose(void* handle);
 int32_t memorySourceRead(void* destination, int32_t count, void* handle);
 void memorySourceSeek(void* handle, int32_t offset, int32_t origin);
 int32_t memorySourceTell(void* handle);
+
+}  // namespace zym::detail

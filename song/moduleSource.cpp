@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace zym::detail {
+
 namespace {
 
 SourceOpen openSlot = nullptr;
@@ -68,3 +70,5 @@ int32_t seekedPosition(int32_t position, int32_t size, int32_t offset, int32_t o
     if (target < 0) return 0;
     return target > size ? size : static_cast<int32_t>(target);
 }
+
+}  // namespace zym::detail

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 using SourceOpen = void* (*)(const char* name);
 using SourceClose = void (*)(void* handle);
 using SourceRead = int32_t (*)(void* destination, int32_t count, void* handle);
@@ -31,3 +33,5 @@ int32_t streamTell(ModuleStream* stream);
 // low 8 bits of origin count; any other origin stays put), and the result is
 // held inside 0..size so that no later copy can leave the source's bytes.
 int32_t seekedPosition(int32_t position, int32_t size, int32_t offset, int32_t origin);
+
+}  // namespace zym::detail

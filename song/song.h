@@ -16,6 +16,8 @@
 
 #include "song/xmFormat.h"
 
+namespace zym::detail {
+
 struct Song;
 
 // One cell of a pattern: exactly five bytes, nothing between cells.
@@ -138,3 +140,5 @@ inline Sample emptySample = {};
 static_assert(std::is_trivial_v<NoteCell> && std::is_trivial_v<Pattern> && std::is_trivial_v<EnvelopePoint> &&
                   std::is_trivial_v<Sample> && std::is_trivial_v<Instrument> && std::is_trivial_v<Song>,
               "song records are allocated zero-filled and released with free");
+
+}  // namespace zym::detail

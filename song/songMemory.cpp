@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace zym::detail {
+
 int32_t allocationsBeforeFailure = -1;
 
 void* allocateZeroed(size_t count, size_t size) {
@@ -17,3 +19,5 @@ void* allocateZeroed(size_t count, size_t size) {
 void releaseMemory(void* memory) {
     std::free(memory);
 }
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zym::detail {
+
 // Gives count × size zero bytes, or null when the allocation fails.
 void* allocateZeroed(size_t count, size_t size);
 
@@ -14,3 +16,5 @@ void releaseMemory(void* memory);
 // Test hook: when 0 or more, the allocation after that many successful ones
 // fails (and the countdown stops at -1 again). -1, the default, fails none.
 extern int32_t allocationsBeforeFailure;
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 #include "song/song.h"
 #include "song/songMemory.h"
 
+namespace zym::detail {
+
 namespace {
 
 SongReleaseHook releaseHook = nullptr;
@@ -44,3 +46,5 @@ bool freeSong(Song* song) {
     releaseMemory(song);
     return true;
 }
+
+}  // namespace zym::detail

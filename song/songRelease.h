@@ -1,6 +1,8 @@
 // Releases a song and everything it owns.
 #pragma once
 
+namespace zym::detail {
+
 struct Song;
 
 // Called by freeSong before any of the song is released. The layer that plays
@@ -15,3 +17,5 @@ void setSongReleaseHook(SongReleaseHook hook);
 // Calls the release hook, then releases the song's samples, instruments,
 // patterns and the song itself. False for a null song, else true.
 bool freeSong(Song* song);
+
+}  // namespace zym::detail

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace zym::detail {
+
 namespace xm {
 
 #pragma pack(push, 1)
@@ -163,3 +165,5 @@ constexpr int CELL_FIELDS = 5;
 constexpr uint8_t NOTE_KEY_OFF = 97;
 
 }  // namespace xm
+
+}  // namespace zym::detail

@@ -11,6 +11,8 @@
 #include "song/xmSamples.h"
 #include "song/xmStreamValues.h"
 
+namespace zym::detail {
+
 namespace {
 
 static_assert(SAMPLE_MAP_SIZE == xm::SAMPLE_MAP_LENGTH, "the sample map is read whole");
@@ -89,3 +91,5 @@ bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadSt
     seekTo(stream, headerEnd);
     return readSamples(instrument, stream, state);
 }
+
+}  // namespace zym::detail

@@ -28,6 +28,8 @@
 #include "song/song.h"
 #include "song/xmReadState.h"
 
+namespace zym::detail {
+
 namespace {
 
 constexpr int16_t MAX_CHANNELS = 32;
@@ -95,3 +97,5 @@ void clampSampleLoop(Sample* sample) {
     const uint64_t loopEnd = static_cast<uint64_t>(s.loopStart) + s.loopLength;
     if (loopEnd > s.length) s.loopLength = s.length - s.loopStart;
 }
+
+}  // namespace zym::detail

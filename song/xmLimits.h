@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct ModuleStream;
 struct Song;
 struct Instrument;
@@ -25,3 +27,5 @@ void clampEnvelopes(Instrument* instrument);
 void clampSampleLength(Sample* sample, int64_t bytesLeft);
 // A sample's loop, held inside the sample.
 void clampSampleLoop(Sample* sample);
+
+}  // namespace zym::detail

@@ -11,6 +11,8 @@
 #include "song/xmReadState.h"
 #include "song/xmStreamValues.h"
 
+namespace zym::detail {
+
 namespace {
 
 constexpr int32_t MISSING_PATTERN_ROWS = 64;
@@ -108,3 +110,5 @@ bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     }
     return true;
 }
+
+}  // namespace zym::detail

@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct XmReadState {
     int32_t fileChannelCount;    // cells per row in the file's pattern data
     int32_t storedPatternCount;  // patterns stored in the file
     int32_t streamSize;          // bytes in the module
 };
+
+}  // namespace zym::detail

@@ -16,6 +16,8 @@
 #include "song/xmReadState.h"
 #include "song/xmStreamValues.h"
 
+namespace zym::detail {
+
 namespace {
 
 static_assert(ORDER_TABLE_SIZE == xm::ORDER_TABLE_LENGTH, "the order table is read whole");
@@ -96,3 +98,5 @@ Song* createSong() {
     freeSong(song);
     return nullptr;
 }
+
+}  // namespace zym::detail

@@ -2,8 +2,12 @@
 // song/songRelease.h, releases it).
 #pragma once
 
+namespace zym::detail {
+
 struct Song;
 struct ModuleStream;
 
 Song* createSong();
 bool readExtendedModule(Song* song, ModuleStream* stream);
+
+}  // namespace zym::detail

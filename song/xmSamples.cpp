@@ -11,6 +11,8 @@
 #include "song/xmReadState.h"
 #include "song/xmStreamValues.h"
 
+namespace zym::detail {
+
 namespace {
 
 constexpr uint32_t SPARE_FRAMES = 8;
@@ -97,3 +99,5 @@ bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* sta
     writeLoopContinuation(sample);
     return writeLoopRepeats(sample);
 }
+
+}  // namespace zym::detail

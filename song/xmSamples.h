@@ -1,6 +1,8 @@
 // Sample reading: sample headers and sample data.
 #pragma once
 
+namespace zym::detail {
+
 struct ModuleStream;
 struct Sample;
 struct XmReadState;
@@ -9,3 +11,5 @@ struct XmReadState;
 void readSampleHeader(Sample* sample, ModuleStream* stream);
 // One sample's data, decoded to 16-bit frames; false when out of memory.
 bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state);
+
+}  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include "song/moduleSource.h"
 
+namespace zym::detail {
+
 bool readBytes(void* destination, int32_t count, ModuleStream* stream) {
     if (count <= 0) return true;
     std::memset(destination, 0, static_cast<size_t>(count));
@@ -39,3 +41,5 @@ void seekTo(ModuleStream* stream, int64_t position) {
 void skipBytes(ModuleStream* stream, int32_t count) {
     streamSeek(stream, count, 1);
 }
+
+}  // namespace zym::detail

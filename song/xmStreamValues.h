@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 struct ModuleStream;
 
 // Reads count bytes; false when the module ended before all of them.
@@ -15,3 +17,5 @@ uint32_t readU32(ModuleStream* stream);
 void seekTo(ModuleStream* stream, int64_t position);
 // Moves count bytes forward from the current position.
 void skipBytes(ModuleStream* stream, int32_t count);
+
+}  // namespace zym::detail

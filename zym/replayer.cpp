@@ -22,6 +22,8 @@
 #include "song/songRelease.h"
 #include "song/xmReader.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // A row start, at the frame where its first tick begins.

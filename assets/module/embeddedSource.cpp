@@ -3,6 +3,8 @@
 #include "assets/module/embeddedModule.h"
 #include "song/memorySource.h"
 
+using namespace zym::detail;
+
 void installMemorySource() {
     installMemorySourceOver(embeddedModule, embeddedModuleSize);
 }

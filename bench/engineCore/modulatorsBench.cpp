@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace zym::detail;
+
 namespace {
 
 Instrument envelopedInstrument() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 // Effects that run on later ticks, cycled over rows and channels.

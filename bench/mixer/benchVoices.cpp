@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace mixbench {
 namespace {
 

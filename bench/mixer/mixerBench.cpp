@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 // Cycles per second of the core the benchmark runs on.

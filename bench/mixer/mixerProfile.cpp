@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace zym::detail;
+
 int main(int argc, char** argv) {
     const char* workload = argc > 1 ? argv[1] : "forward";
     const int calls = argc > 2 ? std::atoi(argv[2]) : 200;

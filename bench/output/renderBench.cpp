@@ -8,6 +8,8 @@
 #include "song/songRelease.h"
 #include "song/xmReader.h"
 
+using namespace zym::detail;
+
 namespace {
 
 void renderEmbeddedSong(benchmark::State& state) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace zym::detail {
+
 namespace {
 
 // Takes every ALSA error report and drops it.
@@ -31,3 +33,5 @@ void silenceAlsaErrors() {
     static const bool installed = installSilentHandler();
     (void)installed;
 }
+
+}  // namespace zym::detail

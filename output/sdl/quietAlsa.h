@@ -4,4 +4,8 @@
 
 // Installs a silent error handler in the ALSA library, if it is present.
 // Safe to call more than once.
+namespace zym::detail {
+
 void silenceAlsaErrors();
+
+}  // namespace zym::detail

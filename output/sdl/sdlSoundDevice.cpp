@@ -8,6 +8,8 @@
 #include "output/sdl/sdlSoundDevice.h"
 #include "output/soundDevice.h"
 
+namespace zym::detail {
+
 namespace {
 
 // Frames per device buffer: about 12 ms at 44,100 Hz, fine enough for the
@@ -141,3 +143,5 @@ void holdSoundDevice(bool held) {
 const char* soundDeviceFailure() {
     return openFailure;
 }
+
+}  // namespace zym::detail

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace zym::detail {
+
 // Frames per device buffer for the next open (512 unless set; at least 1).
 // SDL takes up to two buffer lengths to close a device, so tests that open
 // and close it many times ask for short buffers.
@@ -15,3 +17,5 @@ void holdSoundDevice(bool held);
 
 // Why the last open failed, in SDL's words ("" after a successful open).
 const char* soundDeviceFailure();
+
+}  // namespace zym::detail

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 TEST(VolumeColumn, FirstTickWork) {

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

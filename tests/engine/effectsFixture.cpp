@@ -5,6 +5,8 @@
 #include "engine/channel.h"
 #include "engine/tickDriver.h"
 
+using namespace zym::detail;
+
 namespace effects {
 
 testsong::SampleRecipe loopingSample(uint32_t frames, uint8_t volume, int32_t panning) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace effects {
 
 // A looping sample of `frames` frames (loop over the whole sample).

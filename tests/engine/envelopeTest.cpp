@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 // An envelope with its points on the heap, exactly ENVELOPE_CAPACITY of them,

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 Channel blankChannel() {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace zym::detail;
+
 using namespace testsong;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zym::detail;
+
 namespace {
 
 struct PeriodCase {

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+using namespace zym::detail;
+
 using namespace testsong;
 
 namespace {

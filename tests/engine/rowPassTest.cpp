@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zym::detail;
+
 using namespace testsong;
 using effects::linearNote;
 using effects::play;

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+using namespace zym::detail;
+
 using namespace testsong;
 
 TEST(SongBuilder, ParsesCellText) {

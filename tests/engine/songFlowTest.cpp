@@ -7,6 +7,8 @@
 
 #include <utility>
 
+using namespace zym::detail;
+
 using namespace testsong;
 using effects::play;
 using effects::songOf;

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+using namespace zym::detail;
+
 using namespace testsong;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace zym::detail;
+
 using namespace testsong;
 using effects::linearNote;
 using effects::play;

@@ -13,6 +13,8 @@
 #include "song/xmReader.h"
 #include "tests/support/songPlayer.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr int32_t FUZZ_PLAY_TICKS = 2000;

@@ -10,6 +10,8 @@
 #include "song/xmReader.h"
 #include "tests/support/songInvariants.h"
 
+using namespace zym::detail;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
     installMemorySourceOver(data, static_cast<int32_t>(size));

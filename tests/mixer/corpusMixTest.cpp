@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

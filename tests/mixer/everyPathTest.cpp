@@ -13,6 +13,8 @@
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 
+using namespace zym::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "song/loopRepeats.h"
 #include "song/songMemory.h"
 
+using namespace zym::detail;
+
 namespace mixtest {
 
 std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode, uint32_t loopStart,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace mixtest {
 
 constexpr uint64_t ONE = uint64_t{1} << 32;

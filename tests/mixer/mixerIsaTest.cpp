@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace zym::detail;
+
 namespace {
 
 // The last set in ALL_MIXER_ISAS that is available: the one used by default.

@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+using namespace zym::detail;
+
 using namespace mixtest;
 
 namespace {

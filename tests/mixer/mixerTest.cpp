@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace zym::detail;
+
 using namespace mixtest;
 
 namespace {

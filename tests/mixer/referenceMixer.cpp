@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace zym::detail;
+
 namespace reference {
 namespace {
 

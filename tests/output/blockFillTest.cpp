@@ -13,6 +13,8 @@
 #include "tests/output/standInDevice.h"
 #include "tests/output/tickRecorder.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // The sizes for a few output rates: a block is 20 ms rounded up to a

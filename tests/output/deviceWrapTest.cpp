@@ -20,6 +20,8 @@
 #include "song/xmReader.h"
 #include "tests/output/ringDevice.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr uint64_t TWO_TO_32 = uint64_t{1} << 32;

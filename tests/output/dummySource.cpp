@@ -2,6 +2,8 @@
 
 #include "song/moduleSource.h"
 
+using namespace zym::detail;
+
 namespace {
 
 void* openNothing(const char*) {

@@ -28,6 +28,8 @@
 #include "tests/support/childProcess.h"
 #include "tests/support/display.h"
 
+using namespace zym::detail;
+
 namespace {
 
 using std::chrono::milliseconds;

@@ -12,6 +12,8 @@
 #include "tests/output/standInDevice.h"
 #include "tests/output/tickRecorder.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr uint32_t BLOCK_BYTES = 884 * 4;

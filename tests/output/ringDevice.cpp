@@ -5,6 +5,8 @@
 #include "output/deviceRing.h"
 #include "output/soundDevice.h"
 
+using namespace zym::detail;
+
 namespace {
 
 bool deviceOpen = false;
@@ -27,6 +29,9 @@ void playRingDevice(uint8_t* out, uint32_t bytes) {
 uint32_t ringDevicePosition() {
     return deviceRingPosition(&ring);
 }
+
+// The device layer, in place of the sound card's.
+namespace zym::detail {
 
 bool openSoundDevice(const SoundFormat&) {
     if (deviceOpen) {
@@ -65,3 +70,5 @@ void lockSoundRing() {
 void unlockSoundRing() {
     ringLock.unlock();
 }
+
+}  // namespace zym::detail

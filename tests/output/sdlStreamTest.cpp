@@ -19,6 +19,8 @@
 #include "tests/output/dummySource.h"
 #include "tests/output/tickRecorder.h"
 
+using namespace zym::detail;
+
 namespace {
 
 using std::chrono::milliseconds;

@@ -5,6 +5,8 @@
 #include "output/soundDevice.h"
 #include "tests/output/refillPolls.h"
 
+using namespace zym::detail;
+
 namespace {
 
 StandInState state = {};
@@ -30,6 +32,9 @@ StandInState standInState() {
 void setStandInPosition(uint32_t bytes) {
     position.store(bytes, std::memory_order_release);
 }
+
+// The device layer, in place of the sound card's.
+namespace zym::detail {
 
 bool openSoundDevice(const SoundFormat& format) {
     if (refuseOpen || state.open) {
@@ -72,3 +77,5 @@ void closeSoundDevice() {
 
 void lockSoundRing() {}
 void unlockSoundRing() {}
+
+}  // namespace zym::detail

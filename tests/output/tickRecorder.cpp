@@ -6,6 +6,8 @@
 
 #include "output/outputState.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr int32_t LOG_CAPACITY = 1 << 16;

@@ -10,6 +10,8 @@
 
 #include "song/song.h"
 
+using namespace zym::detail;
+
 struct TickRecord {
     int32_t block;        // fillIndex while the tick ran
     int32_t elapsedMs;    // the song's elapsedMs when the tick began

@@ -7,6 +7,8 @@
 #include "tests/support/songInvariants.h"
 #include "tests/support/songPlayer.h"
 
+using namespace zym::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "tests/support/moduleFiles.h"
 #include "tests/support/songInvariants.h"
 
+using namespace zym::detail;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,6 +3,8 @@
 
 #include "song/memorySource.h"
 
+using namespace zym::detail;
+
 SongPointer loadModule(const std::vector<uint8_t>& bytes) {
     installMemorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
     return SongPointer(createSong());

@@ -13,6 +13,8 @@
 
 #include "tests/support/moduleFiles.h"
 
+using namespace zym::detail;
+
 using SongPointer = LoadedSong;
 
 // Loads the module bytes through the memory source; null when refused.

@@ -13,6 +13,8 @@
 #include "song/memorySource.h"
 #include "song/moduleSource.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr int32_t IMAGE_SIZE = 64;

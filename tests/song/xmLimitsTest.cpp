@@ -9,6 +9,8 @@
 #include "tests/song/moduleFixture.h"
 #include "tests/support/songInvariants.h"
 
+using namespace zym::detail;
+
 namespace {
 
 XmModule emptyPatternModule() {

@@ -7,6 +7,8 @@
 #include "tests/song/moduleFixture.h"
 #include "tests/support/songInvariants.h"
 
+using namespace zym::detail;
+
 namespace {
 
 TEST(XmReader, ReadsTheHeaderAndPreparesPlayback) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace zym::detail;
+
 namespace {
 
 uint32_t read16(const std::vector<uint8_t>& bytes, size_t at) {

@@ -5,6 +5,8 @@
 
 #include "tests/support/moduleFiles.h"
 
+using namespace zym::detail;
+
 namespace fs = std::filesystem;
 
 Corpus findCorpus() {

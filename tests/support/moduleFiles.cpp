@@ -7,6 +7,8 @@
 
 #include "song/memorySource.h"
 
+using namespace zym::detail;
+
 namespace fs = std::filesystem;
 
 std::vector<fs::path> moduleFilesIn(const fs::path& directory) {

@@ -12,6 +12,8 @@
 #include "song/songRelease.h"
 #include "song/xmReader.h"
 
+using namespace zym::detail;
+
 // The regular files of directory, sorted, without notes (.md); empty when the
 // directory is absent.
 std::vector<std::filesystem::path> moduleFilesIn(const std::filesystem::path& directory);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+using namespace zym::detail;
+
 namespace testsong {
 namespace {
 

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace testsong {
 
 struct SampleRecipe {

@@ -3,6 +3,8 @@
 
 #include "song/song.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // The first fault of one envelope, or empty.

@@ -4,7 +4,10 @@
 
 #include <string>
 
+namespace zym::detail {
 struct Song;
+}  // namespace zym::detail
+using namespace zym::detail;
 
 // An empty text when the song keeps every promise, else the first one broken.
 std::string songInvariantFault(const Song* song);

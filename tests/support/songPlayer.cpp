@@ -12,6 +12,8 @@
 #include "engine/channel.h"
 #include "song/song.h"
 
+using namespace zym::detail;
+
 int64_t firstNonFinite(const float* values, int64_t count) {
     for (int64_t i = 0; i < count; ++i) {
         if (!std::isfinite(values[i])) return i;

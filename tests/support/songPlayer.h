@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace zym::detail {
 struct Song;
+}  // namespace zym::detail
+using namespace zym::detail;
 
 // Frames mixed per tick at most by playSongTicks. A song at a very slow tempo
 // (a tick of up to 110,250 frames) stays quick to play, every tick still runs

@@ -9,6 +9,8 @@
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
+using namespace zym::detail;
+
 namespace {
 
 TEST(RenderCorpus, EveryModuleRendersAndShowsItsFigures) {

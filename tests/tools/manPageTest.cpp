@@ -11,6 +11,8 @@
 #include "tests/tools/toolRunner.h"
 #include "zym/version.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // Option name -> value name ("" for a flag).

@@ -14,6 +14,8 @@
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
+using namespace zym::detail;
+
 namespace {
 
 const std::string XMPLAY = ZYM_XMPLAY;

@@ -10,6 +10,8 @@
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // True when text is exactly one line.

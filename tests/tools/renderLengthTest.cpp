@@ -11,6 +11,8 @@
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr uint8_t JUMP = 0x0B;

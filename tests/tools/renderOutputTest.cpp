@@ -8,6 +8,8 @@
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
+using namespace zym::detail;
+
 namespace {
 
 class RenderOutput : public ::testing::Test {

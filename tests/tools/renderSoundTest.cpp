@@ -10,6 +10,8 @@
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // Three channels, each starting its own note (C-4, G-4, C-5) at row 0 of a

@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+using namespace zym::detail;
+
 namespace {
 
 // A square wave of 32 frames, looping forward over its whole length.

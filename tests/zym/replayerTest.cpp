@@ -27,6 +27,8 @@
 #include "tools/xmWriter/xmWriter.h"
 #include "zym/replayer.h"
 
+using namespace zym::detail;
+
 namespace fs = std::filesystem;
 
 namespace {

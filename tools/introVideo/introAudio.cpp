@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace zym::detail;
+
 namespace {
 
 // Moves on by `count` frames, copying them into `frames` when not null.

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+namespace zym::detail {
 struct Song;
+}  // namespace zym::detail
 
 struct IntroAudio {
-    Song* song = nullptr;
+    zym::detail::Song* song = nullptr;
     const std::int16_t* block = nullptr;  // the block being handed out
     int blockLeft = 0;                    // its frames not yet handed out
 };

@@ -13,6 +13,8 @@
 #include "song/xmReader.h"
 #include "tools/moduleTools/systemReason.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr size_t TITLE_OFFSET = offsetof(xm::FileIntro, name);

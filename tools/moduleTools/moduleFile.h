@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+namespace zym::detail {
 struct Song;
+}  // namespace zym::detail
 
 // Header fields read from the file itself.
 struct ModuleHeader {
@@ -15,7 +17,7 @@ struct ModuleHeader {
 };
 
 struct ModuleFile {
-    Song* song;  // null until loaded
+    zym::detail::Song* song;  // null until loaded
     ModuleHeader header;
 };
 

@@ -3,6 +3,8 @@
 #include "song/song.h"
 #include "tools/moduleTools/moduleFile.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // text as a JSON string: quotes, backslashes and control bytes escaped.

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <string>
 
-struct ModuleFile;
+namespace zym::detail {
 struct Song;
+}  // namespace zym::detail
+
+struct ModuleFile;
 
 // How long the song plays as the tools would play it.
 struct PlayedLength {
@@ -18,7 +21,7 @@ struct PlayedLength {
 };
 
 // Samples owned by all instruments of the song.
-int32_t countSamples(const Song* song);
+int32_t countSamples(const zym::detail::Song* song);
 
 // "m:ss.t" for a number of frames at rate frames per second.
 std::string formatPlayTime(int64_t frames, int32_t rate);

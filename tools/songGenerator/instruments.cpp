@@ -4,6 +4,8 @@
 
 #include <utility>
 
+using namespace zym::detail;
+
 namespace {
 
 // Volume-envelope flags as stored in the module.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
+using namespace zym::detail;
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s SCORE-DIRECTORY OUTPUT.xm\n", argv[0]);

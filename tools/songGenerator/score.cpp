@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr int ROWS_PER_PATTERN = 64;

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+using namespace zym::detail;
+
 bool buildSongModule(const std::string& scoreDirectory, XmModule& module, std::string& error) {
     Score score;
     if (!readScore(scoreDirectory, score, error)) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr size_t ENVELOPE_POINTS = xm::ENVELOPE_POINTS;

@@ -32,7 +32,11 @@ struct XmEnvelope {
     uint8_t flags = 0;  // bit 0 on, bit 1 sustain, bit 2 loop
 };
 
-enum class XmLoop : uint8_t { none = 0, forward = xm::SAMPLE_LOOP_FORWARD, pingPong = xm::SAMPLE_LOOP_PINGPONG };
+enum class XmLoop : uint8_t {
+    none = 0,
+    forward = zym::detail::xm::SAMPLE_LOOP_FORWARD,
+    pingPong = zym::detail::xm::SAMPLE_LOOP_PINGPONG
+};
 
 struct XmSample {
     std::string name;

@@ -12,6 +12,8 @@
 #include "tools/xmplay/modulePlayer.h"
 #include "tools/xmplay/playScreen.h"
 
+using namespace zym::detail;
+
 namespace {
 
 const char TOOL[] = "xmplay";

@@ -12,6 +12,8 @@
 #include "tools/xmplay/keyboard.h"
 #include "tools/xmplay/playScreen.h"
 
+using namespace zym::detail;
+
 namespace {
 
 constexpr int POLL_MS = 20;

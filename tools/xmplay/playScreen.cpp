@@ -7,6 +7,8 @@
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/moduleTools/moduleInfo.h"
 
+using namespace zym::detail;
+
 void showKeys(bool loop) {
     std::printf("Keys: space pauses, left/right arrows change the order, n/p the module, q or Escape quits%s\n",
                 loop ? "; songs loop" : "");

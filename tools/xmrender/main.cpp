@@ -9,6 +9,8 @@
 #include "tools/xmrender/renderOptions.h"
 #include "tools/xmrender/stopSignals.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // Prints the figures of every input; gives the worst status.

@@ -15,6 +15,8 @@
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/renderSong.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // True when output names the file input already is.

@@ -10,6 +10,8 @@
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/progressLine.h"
 
+using namespace zym::detail;
+
 namespace {
 
 // The frame where the render stops: the main part, then the fade.

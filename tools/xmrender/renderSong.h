@@ -8,13 +8,16 @@
 
 #include "tools/xmrender/renderOptions.h"
 
+namespace zym::detail {
 struct Song;
-struct AudioSink;
 struct PassTracker;
+}  // namespace zym::detail
+
+struct AudioSink;
 
 struct RenderRequest {
-    Song* song;
-    PassTracker* tracker;  // installed on the song; tells where its passes end
+    zym::detail::Song* song;
+    zym::detail::PassTracker* tracker;  // installed on the song; tells where its passes end
     RenderLength length;
     double gainDb;  // 0: the mix as it is
     int32_t rate;   // frames per second, for the progress line

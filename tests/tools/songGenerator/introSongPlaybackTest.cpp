@@ -18,6 +18,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace zym::detail;
+
 namespace {
 
 const char* const COMMITTED_MODULE = ZYM_SOURCE_DIR "/assets/zymbrantic.xm";

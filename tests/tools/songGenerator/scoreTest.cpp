@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace zym::detail;
+
 namespace {
 
 struct CellCase {

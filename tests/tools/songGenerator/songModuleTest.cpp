@@ -11,6 +11,8 @@
 #include <iterator>
 #include <set>
 
+using namespace zym::detail;
+
 namespace {
 
 const std::string SCORE_DIRECTORY = ZYM_SOURCE_DIR "/tools/songGenerator/score";

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace zym::detail;
+
 namespace {
 
 TEST(SynthMath, SineAndPowerMatchTheLibraryOverTheirRange) {
