@@ -5,8 +5,8 @@
 #include "app/timeline.h"
 #include "app/timelineClock.h"
 #include "app/window.h"
-#include "mixer/mixer.h"
 #include "output/outputStream.h"
+#include "output/player.h"
 
 #include <GL/gl.h>
 
@@ -31,17 +31,17 @@ double steadySeconds() {
 }
 
 // The device's count of frames heard, or 0 when no stream runs.
-double heardNow() {
+double heardNow(Player* player) {
     std::uint64_t frames = 0;
-    return heardFrames(&frames) ? double(frames) : 0.0;
+    return heardFrames(player, &frames) ? double(frames) : 0.0;
 }
 
 // Waits, taking in window events, until a frame after the last one drawn is
 // due, and gives it; false when the intro is asked to end meanwhile.
-bool waitForDueFrame(FramePacer& pacer, std::uint64_t* frame) {
+bool waitForDueFrame(Player* player, FramePacer& pacer, std::uint64_t* frame) {
     for (;;) {
         const double now = steadySeconds();
-        const PacerStep step = pacerStep(pacer, now, heardNow());
+        const PacerStep step = pacerStep(pacer, now, heardNow(player));
         if (step.draw) {
             *frame = step.frame;
             return true;
@@ -63,12 +63,12 @@ SteadyClock::time_point frameDeadline(const FramePacer& pacer, std::uint64_t fra
 
 }  // namespace
 
-void runIntroLoop(bool musicPlays) {
+void runIntroLoop(Player* player, bool musicPlays) {
     FramePacer pacer;
-    startPacer(pacer, musicPlays, steadySeconds(), double(mixRate));
+    startPacer(pacer, musicPlays, steadySeconds(), double(player->mixRate));
     for (;;) {
         std::uint64_t frame = 0;
-        if (!waitForDueFrame(pacer, &frame)) {
+        if (!waitForDueFrame(player, pacer, &frame)) {
             return;
         }
         if (frame > timeline.frame) {

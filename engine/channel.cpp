@@ -1,62 +1,10 @@
-// The channel table, the stand-in instrument, the tempo formula and the
-// start values of playback.
+// The stand-in instrument.
 #include "engine/channel.h"
 
-#include "mixer/mixer.h"
-#include "mixer/voice.h"
 #include "song/song.h"
-
-#include <cstring>
 
 namespace zym::detail {
 
-Channel channels[CHANNEL_COUNT];
 Instrument emptyInstrument = {};
-
-namespace {
-
-// Tempo used when a song asks for none (a bpm of 0 or less): the usual default.
-constexpr int32_t FALLBACK_BPM = 125;
-
-}  // namespace
-
-// Stores bpm and sets samplesPerTick = truncate(1000 / (bpm * 2 / 5) * mixRate / 1000)
-// in single precision, step by step in that order; a tick is never shorter
-// than one frame.
-void setTempo(Song* song, int32_t bpm) {
-    if (bpm < 1) bpm = FALLBACK_BPM;
-    song->bpm = bpm;
-    float beat = float(bpm) * 2.0f / 5.0f;
-    float milliseconds = 1000.0f / beat;
-    float frames = milliseconds * float(mixRate) / 1000.0f;
-    int32_t samplesPerTick = int32_t(frames);
-    song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
-}
-
-// Cells of channels past the table's 32 stay in the pattern but are never played.
-int32_t playedChannelCount(const Song* song) {
-    return song->channelCount < CHANNEL_COUNT ? song->channelCount : CHANNEL_COUNT;
-}
-
-// Resets the playback fields, sets speed and tempo from the song's defaults,
-// clears the used channels and binds channel i to voice i.
-void startPlayback(Song* song) {
-    song->nextOrder = -1;
-    song->nextRow = -1;
-    song->globalVolume = song->initialGlobalVolume;
-    song->currentRow = 0;
-    song->currentOrder = 0;
-    song->samplesLeft = 0;
-    song->currentTick = 0;
-    song->patternDelay = 0;
-    song->elapsedMs = 0;
-    song->speed = song->defaultSpeed;
-    setTempo(song, song->defaultBpm);
-    int32_t count = playedChannelCount(song);
-    for (int32_t i = 0; i < count; ++i) {
-        std::memset(&channels[i], 0, sizeof(Channel));
-        channels[i].voice = &voices[i];
-    }
-}
 
 }  // namespace zym::detail

@@ -1,12 +1,11 @@
-// Per-track sequencer state, the pending-change bits that hand a tick's work
-// to voice control, and the song's start values and tempo formula.
+// Per-track sequencer state and the pending-change bits that hand a tick's
+// work to voice control.
 #pragma once
 
 #include <cstdint>
 
 namespace zym::detail {
 
-struct Song;
 struct Voice;
 struct Instrument;
 
@@ -77,18 +76,7 @@ struct Channel {
 
 constexpr int CHANNEL_COUNT = 32;
 
-extern Channel channels[CHANNEL_COUNT];
-
 // The all-zero instrument used for a channel whose instrument does not exist.
 extern Instrument emptyInstrument;
-
-// Stores bpm and recomputes samplesPerTick in single precision.
-void setTempo(Song* song, int32_t bpm);
-
-// Channels the passes play: the song's count, at most the table's CHANNEL_COUNT.
-int32_t playedChannelCount(const Song* song);
-
-// Puts the song at its start and binds channel i to voice i.
-void startPlayback(Song* song);
 
 }  // namespace zym::detail

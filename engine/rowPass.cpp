@@ -12,10 +12,10 @@
 #include "engine/lookUpInstrument.h"
 #include "engine/modulators.h"
 #include "engine/periods.h"
+#include "engine/playback.h"
 #include "engine/slides.h"
 #include "engine/voiceControl.h"
 #include "engine/volumeColumn.h"
-#include "mixer/voice.h"
 #include "song/song.h"
 
 namespace zym::detail {
@@ -92,9 +92,9 @@ void patternBreak(RowContext* row) {
 }
 
 // F: below 32 the ticks per row (0 included), from 32 on the tempo.
-void setSpeedOrTempo(Song* song, uint8_t parameter) {
-    if (parameter < 32) song->speed = parameter;
-    else setTempo(song, parameter);
+void setSpeedOrTempo(Playback* playback, uint8_t parameter) {
+    if (parameter < 32) playback->song->speed = parameter;
+    else setTempo(playback, parameter);
 }
 
 // G: at most 64; only this channel's voice takes it at once.
@@ -227,14 +227,15 @@ int32_t notePeriodOf(const Song* song, uint8_t realNote, const Sample* sample) {
 // Takes the cell's instrument and note into the channel (unless tone
 // portamento keeps the playing ones), looks them up and notes what the
 // channel had before the row.
-RowContext selectInstrument(Song* song, Channel* channel, const NoteCell* cell, bool* jumpSeen) {
+RowContext selectInstrument(Playback* playback, Channel* channel, const NoteCell* cell, bool* jumpSeen) {
+    Song* song = playback->song;
     bool porta = tonePortamentoInForce(*cell);
     if (cell->instrument != 0 && !porta) channel->instrumentIndex = uint8_t(cell->instrument - 1);
     if (playsNote(cell->note) && !porta) channel->noteIndex = uint8_t(cell->note - 1);
     InstrumentAndSample found = lookUpInstrument(song, channel);
-    return {
-        song,    channel, cell, found.instrument, found.sample, channel->period, channel->volume, channel->panning,
-        jumpSeen};
+    return {playback,         song,         channel,         cell,
+            found.instrument, found.sample, channel->period, channel->volume,
+            channel->panning, jumpSeen};
 }
 
 // Keeps the last tremolo offset when tremolo ends, clears the per-row state
@@ -275,14 +276,14 @@ void stepEnvelopesOfRow(Channel* channel, const Instrument* instrument) {
 }
 
 // All of one channel's tick-0 work, ending with its voice update.
-void processChannel(Song* song, Channel* channel, const NoteCell* cell, bool* jumpSeen) {
-    RowContext row = selectInstrument(song, channel, cell, jumpSeen);
+void processChannel(Playback* playback, Channel* channel, const NoteCell* cell, bool* jumpSeen) {
+    RowContext row = selectInstrument(playback, channel, cell, jumpSeen);
     readNote(row);
     applyCellSettings(row);
     stepEnvelopesOfRow(channel, row.instrument);
     effectRow(&row);
     autoVibrato(channel, row.instrument);
-    applyVoiceChanges(channel, row.sample, song);
+    applyVoiceChanges(playback, channel, row.sample);
 }
 
 }  // namespace
@@ -317,7 +318,7 @@ void effectRow(RowContext* row) {
     case EFFECT_SET_VOLUME: setLevel(channel, &channel->volume, parameter, CHANGE_VOLUME); break;
     case EFFECT_PATTERN_BREAK: patternBreak(row); break;
     case EFFECT_EXTENDED: extendedRow(row); break;
-    case EFFECT_SPEED_TEMPO: setSpeedOrTempo(row->song, parameter); break;
+    case EFFECT_SPEED_TEMPO: setSpeedOrTempo(row->playback, parameter); break;
     case EFFECT_GLOBAL_VOLUME: setGlobalVolume(row->song, channel, parameter); break;
     case EFFECT_GLOBAL_VOLUME_SLIDE: remember(&row->song->globalVolumeSlide, parameter); break;
     case EFFECT_KEY_OFF: break;  // taken with the note, in applyCellSettings
@@ -331,13 +332,14 @@ void effectRow(RowContext* row) {
 }
 
 // At most the channel table's 32 channels play.
-void processRow(Song* song, const NoteCell* cells) {
+void processRow(Playback* playback, const NoteCell* cells) {
+    Song* song = playback->song;
     song->nextRow = -1;
     song->nextOrder = -1;
     bool jumpSeen = false;
     if (!cells) return;
     int32_t count = playedChannelCount(song);
-    for (int32_t i = 0; i < count; ++i) processChannel(song, &channels[i], &cells[i], &jumpSeen);
+    for (int32_t i = 0; i < count; ++i) processChannel(playback, &playback->channels[i], &cells[i], &jumpSeen);
 }
 
 }  // namespace zym::detail

@@ -7,17 +7,19 @@
 
 namespace zym::detail {
 
+struct Playback;
 struct Song;
 struct Channel;
 struct NoteCell;
 struct Instrument;
 struct Sample;
 
-// What one channel's tick-0 effect work sees: the song, the channel, its
+// What one channel's tick-0 effect work sees: the playback and its song, the channel, its
 // cell, the looked-up instrument and sample, the period, volume and panning
 // the channel had before this row (put back by a note delay), and the row's
 // flag that a position jump has been seen in an earlier channel.
 struct RowContext {
+    Playback* playback;
     Song* song;
     Channel* channel;
     const NoteCell* cell;
@@ -31,7 +33,7 @@ struct RowContext {
 
 // Clears the pending position, then plays the row's cells (null for none)
 // channel by channel, each ending with its voice update.
-void processRow(Song* song, const NoteCell* cells);
+void processRow(Playback* playback, const NoteCell* cells);
 
 // Tick-0 work of the cell's effect; numbers without a meaning do nothing.
 void effectRow(RowContext* row);

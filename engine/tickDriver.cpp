@@ -4,6 +4,7 @@
 // current row's cells to the row pass (tick 0) or the tick pass (later ticks).
 #include "engine/tickDriver.h"
 
+#include "engine/playback.h"
 #include "engine/rowPass.h"
 #include "engine/tickPass.h"
 #include "song/song.h"
@@ -69,13 +70,14 @@ void chooseNextPosition(Song* song) {
 // One tick: the row pass on a row's first tick (moving to the pending
 // position first), the tick pass on later ticks; a row lasts
 // speed + patternDelay ticks, and at least one.
-void playTick(Song* song) {
+void playTick(Playback* playback) {
+    Song* song = playback->song;
     if (song->currentTick == 0) {
         enterPendingPosition(song);
-        processRow(song, currentRowCells(song));
+        processRow(playback, currentRowCells(song));
         chooseNextPosition(song);
     } else {
-        processTick(song, currentRowCells(song));
+        processTick(playback, currentRowCells(song));
     }
     song->currentTick += 1;
     if (song->currentTick >= song->speed + song->patternDelay) {

@@ -3,11 +3,12 @@
 
 namespace zym::detail {
 
+struct Playback;
 struct Song;
 struct NoteCell;
 
-// Advances the song by one tick; stored in Song::tickFunction.
-void playTick(Song* song);
+// Advances the playback's song by one tick.
+void playTick(Playback* playback);
 
 // The cells of row currentRow of the pattern at currentOrder, or null when
 // that pattern has no cells or the song has no channels.

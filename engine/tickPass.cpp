@@ -10,6 +10,7 @@
 #include "engine/lookUpInstrument.h"
 #include "engine/modulators.h"
 #include "engine/periods.h"
+#include "engine/playback.h"
 #include "engine/slides.h"
 #include "engine/voiceControl.h"
 #include "engine/volumeColumn.h"
@@ -128,7 +129,8 @@ void extendedTick(TickContext* tick) {
 }
 
 // All of one channel's later-tick work, ending with its voice update.
-void processChannel(Song* song, Channel* channel, const NoteCell* cell) {
+void processChannel(Playback* playback, Channel* channel, const NoteCell* cell) {
+    Song* song = playback->song;
     InstrumentAndSample found = lookUpInstrument(song, channel);
     channel->volumeOffset = 0;
     channel->periodOffset = 0;
@@ -138,7 +140,7 @@ void processChannel(Song* song, Channel* channel, const NoteCell* cell) {
     TickContext tick = {song, channel, cell, found.sample};
     effectTick(&tick);
     autoVibrato(channel, found.instrument);
-    applyVoiceChanges(channel, found.sample, song);
+    applyVoiceChanges(playback, channel, found.sample);
 }
 
 }  // namespace
@@ -183,10 +185,10 @@ void effectTick(TickContext* tick) {
 }
 
 // At most the channel table's 32 channels play.
-void processTick(Song* song, const NoteCell* cells) {
+void processTick(Playback* playback, const NoteCell* cells) {
     if (!cells) return;
-    int32_t count = playedChannelCount(song);
-    for (int32_t i = 0; i < count; ++i) processChannel(song, &channels[i], &cells[i]);
+    int32_t count = playedChannelCount(playback->song);
+    for (int32_t i = 0; i < count; ++i) processChannel(playback, &playback->channels[i], &cells[i]);
 }
 
 }  // namespace zym::detail

@@ -7,6 +7,7 @@
 
 namespace zym::detail {
 
+struct Playback;
 struct Song;
 struct Channel;
 struct NoteCell;
@@ -35,7 +36,7 @@ extern const RetrigVolumeChange retrigVolumeChanges[16];
 
 // Plays the row's cells (null for none) again channel by channel, each ending
 // with its voice update; the row position is left alone.
-void processTick(Song* song, const NoteCell* cells);
+void processTick(Playback* playback, const NoteCell* cells);
 
 // Later-tick work of the cell's effect; numbers without such work do nothing.
 void effectTick(TickContext* tick);

@@ -3,9 +3,10 @@
 // the pair's other voice while the old one fades out where it was.
 #include "engine/voiceControl.h"
 
+#include "engine/channel.h"
+#include "engine/playback.h"
 #include "mixer/mixer.h"
 #include "mixer/voice.h"
-#include "engine/channel.h"
 #include "song/song.h"
 
 #include <cmath>
@@ -48,11 +49,11 @@ int32_t linearFrequency(float exponent) {
 // Starts the channel's sample on its voice; a voice that still sounds is
 // copied to the other voice of the pair, which takes the note, while the old
 // one keeps playing with target levels 0 and so fades out.
-void startNote(Channel* channel, Sample* sample) {
+void startNote(Mixer* mixer, Channel* channel, Sample* sample) {
     Voice* voice = channel->voice;
     if (voice->sample != nullptr) {
         const int32_t other = (voice->slot + VOICE_PAIR_DISTANCE) & (VOICE_COUNT - 1);
-        Voice* twin = &voices[other];
+        Voice* twin = &mixer->voices[other];
         *twin = *voice;
         twin->slot = other;
         voice->volumeInfo = 0;
@@ -115,26 +116,26 @@ int32_t channelFrequency(const Channel* channel, const Song* song) {
 
 // Frequency and the 32.32 step through the sample data per output frame;
 // anything below 100 Hz plays at 100 Hz.
-void applyPitch(const Channel* channel, const Song* song, Voice* voice) {
-    int32_t frequency = channelFrequency(channel, song);
+void applyPitch(const Channel* channel, const Playback* playback, Voice* voice) {
+    int32_t frequency = channelFrequency(channel, playback->song);
     voice->frequency = frequency;
     if (frequency < 100) frequency = 100;
     const uint32_t hertz = static_cast<uint32_t>(frequency);
-    const uint32_t rate = static_cast<uint32_t>(mixRate);
+    const uint32_t rate = static_cast<uint32_t>(playback->mixRate);
     voice->stepWhole = hertz / rate;
     voice->stepFraction = static_cast<uint32_t>((uint64_t{hertz % rate} << 32) / rate);
 }
 
 }  // namespace
 
-void applyVoiceChanges(Channel* channel, Sample* sample, Song* song) {
+void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
     if (channel->period + channel->periodOffset == 0) channel->changes &= uint8_t(~CHANGE_PITCH);
     const uint8_t changes = channel->changes;
-    if (changes & CHANGE_TRIGGER) startNote(channel, sample != nullptr ? sample : &emptySample);
+    if (changes & CHANGE_TRIGGER) startNote(playback, channel, sample != nullptr ? sample : &emptySample);
     Voice* voice = channel->voice;
-    if (changes & CHANGE_VOLUME) applyVolume(channel, song, voice);
+    if (changes & CHANGE_VOLUME) applyVolume(channel, playback->song, voice);
     if (changes & CHANGE_PANNING) applyPanning(channel, voice);
-    if (changes & CHANGE_PITCH) applyPitch(channel, song, voice);
+    if (changes & CHANGE_PITCH) applyPitch(channel, playback, voice);
     if (changes & CHANGE_REWIND) {
         voice->positionWhole = 0;
         voice->positionFraction = 0;

@@ -3,12 +3,12 @@
 
 namespace zym::detail {
 
+struct Playback;
 struct Channel;
 struct Sample;
-struct Song;
 
 // Hands the channel's pending changes (CHANGE_* bits) to its voice: a note
 // start on `sample`, then volume, panning, pitch and a rewind, in that order.
-void applyVoiceChanges(Channel* channel, Sample* sample, Song* song);
+void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample);
 
 }  // namespace zym::detail

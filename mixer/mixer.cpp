@@ -8,12 +8,9 @@
 #include "song/song.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace zym::detail {
-
-int32_t mixRate = 44100;
-int32_t rampLength = 128;
-float rampScale = 1.0f / 128;
 
 namespace {
 
@@ -102,7 +99,7 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, 
 
 // Continues the running ramp, or latches new targets and starts a ramp from
 // the applied levels when a target differs from their whole part.
-RampPlan setUpRamp(Voice* voice) {
+RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
     if (voice->rampFramesLeft != 0 && voice->leftLevel == voice->latchedLeft &&
         voice->rightLevel == voice->latchedRight)
         return {voice->rampFramesLeft, voice->rampStepLeft, voice->rampStepRight};
@@ -118,13 +115,13 @@ RampPlan setUpRamp(Voice* voice) {
     voice->latchedRight = voice->rightLevel;
     const int32_t deltaLeft = voice->leftLevel - (voice->currentLeft >> 8);
     const int32_t deltaRight = voice->rightLevel - (voice->currentRight >> 8);
-    voice->rampStepLeft = static_cast<float>(deltaLeft) * LEVEL_TO_GAIN * rampScale;
-    voice->rampStepRight = static_cast<float>(deltaRight) * LEVEL_TO_GAIN * rampScale;
+    voice->rampStepLeft = static_cast<float>(deltaLeft) * LEVEL_TO_GAIN * mixer.rampScale;
+    voice->rampStepRight = static_cast<float>(deltaRight) * LEVEL_TO_GAIN * mixer.rampScale;
     if (deltaLeft == 0 && deltaRight == 0) {
         voice->rampFramesLeft = 0;
         return {0, 0.0f, 0.0f};
     }
-    return {rampLength, voice->rampStepLeft, voice->rampStepRight};
+    return {mixer.rampLength, voice->rampStepLeft, voice->rampStepRight};
 }
 
 // Frames of a run moving backward (by step per frame) from position that
@@ -266,7 +263,8 @@ bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, 
 // moves on), when followLoopPasses finds mixVoice's spans reading only frames
 // before the loop's end and the run stays inside the repeats: every frame
 // then reads and adds what it would. False, with nothing changed, otherwise.
-bool mixAcrossLoopPasses(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t frames) {
+bool mixAcrossLoopPasses(const Mixer& mixer, const FrameLoops& loops, Voice* voice, const Sample& sample,
+                         float* out, int32_t frames) {
     if (voice->direction != 1 || sample.loopMode != LOOP_FORWARD || sample.data == nullptr) return false;
     const bool silent = voice->leftLevel == 0 && voice->rightLevel == 0;
     const uint64_t offset = static_cast<uint64_t>(voicePosition(*voice)) - (uint64_t{sample.loopStart} << 32);
@@ -276,7 +274,7 @@ bool mixAcrossLoopPasses(const FrameLoops& loops, Voice* voice, const Sample& sa
     Voice copy = *voice;
     uint64_t end = 0;
     // Levels settled and no ramp running: every span of the call is steady.
-    if (setUpRamp(&copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end)) return false;
+    if (setUpRamp(mixer, &copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end)) return false;
     if (!silent) {
         FrameRun run;
         run.data = sample.loopRepeats;
@@ -295,13 +293,13 @@ bool mixAcrossLoopPasses(const FrameLoops& loops, Voice* voice, const Sample& sa
 // Adds one voice into the span, span by span, until the frames are used up or
 // the voice ends; in a short forward loop, many passes at once whenever the
 // voice is steady (at the start, and once a ramp has ended).
-void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
+void mixVoice(const Mixer& mixer, const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
-    if (sample.loopRepeats != nullptr && mixAcrossLoopPasses(loops, voice, sample, out, frames)) return;
+    if (sample.loopRepeats != nullptr && mixAcrossLoopPasses(mixer, loops, voice, sample, out, frames)) return;
     LookAheadStep step = lookAheadStep(*voice);
     while (frames > 0) {
         const SpanPlan plan = lookAhead(*voice, sample, frames, &step);
-        const RampPlan ramp = setUpRamp(voice);
+        const RampPlan ramp = setUpRamp(mixer, voice);
         int32_t count = plan.count;
         if (ramp.frames > 0) {
             voice->rampFramesLeft = ramp.frames;
@@ -314,24 +312,34 @@ void mixVoice(const FrameLoops& loops, Voice* voice, float* out, int32_t frames)
         frames -= count;
         const bool rampEnded = ramp.frames > 0 && voice->rampFramesLeft == 0;
         if (rampEnded && frames > 0 && sample.loopRepeats != nullptr &&
-            mixAcrossLoopPasses(loops, voice, sample, out, frames))
+            mixAcrossLoopPasses(mixer, loops, voice, sample, out, frames))
             return;
     }
 }
 
 }  // namespace
 
-void setMixerRate(int32_t rate) {
-    rampLength = static_cast<int32_t>(int64_t{rate} * 128 / 44100);
+void setMixerRate(Mixer* mixer, int32_t rate) {
+    mixer->mixRate = rate;
+    mixer->rampLength = static_cast<int32_t>(int64_t{rate} * 128 / 44100);
     // A rate too low for a ramp frame gives no ramps (and no infinite scale).
-    rampScale = rampLength > 0 ? 1.0f / static_cast<float>(rampLength) : 0.0f;
+    mixer->rampScale = mixer->rampLength > 0 ? 1.0f / static_cast<float>(mixer->rampLength) : 0.0f;
 }
 
-void mixVoices(float* span, int32_t frames) {
+// Every voice silent and free, numbered, with a step of exactly one frame.
+void clearVoices(Mixer* mixer) {
+    std::memset(mixer->voices, 0, sizeof mixer->voices);
+    for (int i = 0; i < VOICE_COUNT; ++i) {
+        mixer->voices[i].slot = i;
+        mixer->voices[i].stepWhole = 1;
+    }
+}
+
+void mixVoices(Mixer* mixer, float* span, int32_t frames) {
     if (frames <= 0 || span == nullptr) return;
     const FrameLoops& loops = activeFrameLoops();
-    for (Voice& voice : voices)
-        if (voice.sample != nullptr) mixVoice(loops, &voice, span, frames);
+    for (Voice& voice : mixer->voices)
+        if (voice.sample != nullptr) mixVoice(*mixer, loops, &voice, span, frames);
 }
 
 }  // namespace zym::detail

@@ -4,18 +4,27 @@
 
 #include <cstdint>
 
+#include "mixer/voice.h"
+
 namespace zym::detail {
 
-// Output frames per second; fixed before output starts.
-extern int32_t mixRate;
+// The mixer of one player: its output rate, the level-ramp length that
+// follows from it, and the voices. Voice i and voice i + 32 form the pair of
+// channel i; clearVoices (output/outputState.h) numbers them.
+struct Mixer {
+    int32_t mixRate = 44100;       // output frames per second; fixed before output starts
+    int32_t rampLength = 128;      // level-ramp length in output frames
+    float rampScale = 1.0f / 128;  // its reciprocal, 0 when no ramp fits
+    Voice voices[VOICE_COUNT] = {};
+};
 
-// Level-ramp length in output frames and its reciprocal; set from mixRate
-// before the first mix (setMixerRate).
-extern int32_t rampLength;
-extern float rampScale;
-void setMixerRate(int32_t rate);
+// Sets the output rate and the ramp length and scale that follow from it.
+void setMixerRate(Mixer* mixer, int32_t rate);
+
+// Zeroes all voices, then gives each its slot index and a whole step of 1.
+void clearVoices(Mixer* mixer);
 
 // Adds every voice with a sample into span (frames stereo float pairs).
-void mixVoices(float* span, int32_t frames);
+void mixVoices(Mixer* mixer, float* span, int32_t frames);
 
 }  // namespace zym::detail

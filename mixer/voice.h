@@ -37,8 +37,4 @@ struct Voice {
 constexpr int VOICE_COUNT = 64;
 constexpr int VOICE_PAIR_DISTANCE = 32;
 
-// Voice i and voice i + 32 form the pair of channel i. Zero-filled at
-// start-up; startOutput sets each slot and stepWhole.
-inline Voice voices[VOICE_COUNT];
-
 }  // namespace zym::detail

@@ -2,36 +2,39 @@
 
 #include <cstddef>
 
+#include "engine/playback.h"
 #include "output/fillBlock.h"
 #include "output/outputState.h"
-#include "engine/channel.h"
+#include "output/player.h"
+#include "song/songRelease.h"
 
 namespace zym::detail {
 
 namespace {
 
-bool rendering = false;
-// The block mixed last, or -1; mixed and not yet converted while waiting is
-// true (between mixNextBlockOnly and convertMixedBlock).
-int32_t lastBlock = -1;
-bool waiting = false;
+// What freeSong calls for a song being rendered: the render ends first.
+void endRenderForRelease(Song*, void* owner) {
+    endOfflineRender(static_cast<Player*>(owner));
+}
 
 }  // namespace
 
 // The start-up of the stream without the device: sizes, voices, song start,
 // block records, ring and mix area.
-bool beginOfflineRender(Song* song) {
-    if (song == nullptr || playingSong != nullptr) {
+bool beginOfflineRender(Player* player) {
+    Song* song = player->song;
+    if (song == nullptr || player->playingSong != nullptr) {
         return false;
     }
-    computeOutputSizes();
-    clearVoices();
-    startPlayback(song);
-    playingSong = song;
-    fillIndex = 0;
-    rendering = true;
-    if (!allocateBlockInfos() || !allocatePcmRing() || !allocateMixArea()) {
-        endOfflineRender();
+    computeOutputSizes(player);
+    clearVoices(player);
+    startPlayback(player);
+    player->playingSong = song;
+    player->fillIndex = 0;
+    player->rendering = true;
+    setSongReleaseHook(song, endRenderForRelease, player);
+    if (!allocateBlockInfos(player) || !allocatePcmRing(player) || !allocateMixArea(player)) {
+        endOfflineRender(player);
         return false;
     }
     return true;
@@ -39,68 +42,71 @@ bool beginOfflineRender(Song* song) {
 
 // One block as fillBlock makes it; its PCM stays in the ring until the ring
 // comes round.
-const int16_t* renderNextBlock(BlockInfo* info) {
-    if (mixNextBlockOnly(info) == nullptr) {
+const int16_t* renderNextBlock(Player* player, BlockInfo* info) {
+    if (mixNextBlockOnly(player, info) == nullptr) {
         return nullptr;
     }
-    return convertMixedBlock();
+    return convertMixedBlock(player);
 }
 
 // mixBlock alone: the block's floats wait in the mix area (which holds one
 // block) for storeBlock.
-float* mixNextBlockOnly(BlockInfo* info) {
-    if (!rendering) {
+float* mixNextBlockOnly(Player* player, BlockInfo* info) {
+    if (!player->rendering) {
         return nullptr;
     }
-    lastBlock = fillIndex;
-    waiting = true;
-    mixBlock();
+    player->lastBlock = player->fillIndex;
+    player->waiting = true;
+    mixBlock(player);
     if (info != nullptr) {
-        *info = blockInfos[lastBlock];
+        *info = player->blockInfos[player->lastBlock];
     }
-    return mixArea;
+    return player->mixArea;
 }
 
 // storeBlock for the block mixNextBlockOnly left.
-const int16_t* convertMixedBlock() {
-    if (!rendering || !waiting) {
+const int16_t* convertMixedBlock(Player* player) {
+    if (!player->rendering || !player->waiting) {
         return nullptr;
     }
-    storeBlock();
-    waiting = false;
-    return pcmRing + static_cast<size_t>(lastBlock) * static_cast<size_t>(outputSizes.blockFrames) * 2;
+    storeBlock(player);
+    player->waiting = false;
+    return player->pcmRing +
+           static_cast<size_t>(player->lastBlock) * static_cast<size_t>(player->outputSizes.blockFrames) * 2;
 }
 
-bool convertMixedBlockInto(int16_t* pcm, int32_t frames) {
-    if (!rendering || !waiting) {
+bool convertMixedBlockInto(Player* player, int16_t* pcm, int32_t frames) {
+    if (!player->rendering || !player->waiting) {
         return false;
     }
-    storeBlockInto(pcm, frames < outputSizes.blockFrames ? frames : outputSizes.blockFrames);
-    waiting = false;
+    const int32_t blockFrames = player->outputSizes.blockFrames;
+    storeBlockInto(player, pcm, frames < blockFrames ? frames : blockFrames);
+    player->waiting = false;
     return true;
 }
 
 // The mix area, which holds the last block mixed; the conversion only reads it.
-const float* lastBlockMix() {
-    if (!rendering || lastBlock < 0 || waiting) {
+const float* lastBlockMix(const Player* player) {
+    if (!player->rendering || player->lastBlock < 0 || player->waiting) {
         return nullptr;
     }
-    return mixArea;
+    return player->mixArea;
 }
 
 // Does nothing unless a render has begun, so a running stream is never touched.
-void endOfflineRender() {
-    if (!rendering) {
+void endOfflineRender(Player* player) {
+    if (!player->rendering) {
         return;
     }
-    releaseMixArea();
-    releasePcmRing();
-    releaseBlockInfos();
-    playingSong = nullptr;
-    fillIndex = 0;
-    lastBlock = -1;
-    waiting = false;
-    rendering = false;
+    releaseMixArea(player);
+    releasePcmRing(player);
+    releaseBlockInfos(player);
+    if (player->playingSong != nullptr) setSongReleaseHook(player->playingSong, nullptr, nullptr);
+    player->playingSong = nullptr;
+    player->fillIndex = 0;
+    player->lastBlock = -1;
+    player->waiting = false;
+    player->rendering = false;
 }
 
 }  // namespace zym::detail

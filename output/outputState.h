@@ -1,13 +1,14 @@
-// The output stream's state: the sizes derived from mixRate, the PCM ring,
-// the float mix area, the per-block records and the fill position. One set
-// for the process; the live stream and the offline renderer both work on it.
+// The output buffers of a player: the sizes derived from its mixRate, the
+// PCM ring, the float mix area and the per-block records (the fields are the
+// Player's, output/player.h). The live stream and the offline renderer both
+// work on them.
 #pragma once
 
 #include <cstdint>
 
 namespace zym::detail {
 
-struct Song;
+struct Player;
 
 // What a block holds, taken when the block was finished.
 struct alignas(8) BlockInfo {
@@ -28,29 +29,20 @@ struct OutputSizes {
 constexpr int32_t RING_BLOCKS = 100;
 constexpr int32_t BYTES_PER_FRAME = 4;  // 16-bit stereo
 
-extern OutputSizes outputSizes;
-extern int16_t* pcmRing;       // ringFrames stereo 16-bit frames
-extern float* mixArea;         // blockFrames stereo float frames, 16-byte aligned
-extern BlockInfo* blockInfos;  // blockCount records
-extern int32_t fillIndex;      // the next block to fill
-extern Song* playingSong;      // null when stopped
-
-// Sets outputSizes from mixRate and the mixer's ramp length and scale.
-void computeOutputSizes();
-
-// Zeroes all voices, then gives each its slot index and a whole step of 1.
-void clearVoices();
+// Sets the player's outputSizes from its mixRate, and the mixer's ramp
+// length and scale.
+void computeOutputSizes(Player* player);
 
 // Allocates the zero-filled block records; false when memory is short.
-bool allocateBlockInfos();
+bool allocateBlockInfos(Player* player);
 // Allocates the zero-filled PCM ring; false when memory is short.
-bool allocatePcmRing();
+bool allocatePcmRing(Player* player);
 // Allocates the zero-filled mix area of one block at a 16-byte boundary;
 // false when memory is short.
-bool allocateMixArea();
+bool allocateMixArea(Player* player);
 
-void releaseMixArea();
-void releasePcmRing();
-void releaseBlockInfos();
+void releaseMixArea(Player* player);
+void releasePcmRing(Player* player);
+void releaseBlockInfos(Player* player);
 
 }  // namespace zym::detail

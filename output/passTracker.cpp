@@ -1,9 +1,9 @@
 #include "output/passTracker.h"
 
-#include "mixer/mixer.h"
-#include "output/outputState.h"
+#include "engine/playback.h"
 #include "mixer/voice.h"
-#include "engine/channel.h"
+#include "output/outputState.h"
+#include "output/player.h"
 #include "song/fineTunes.h"
 #include "song/song.h"
 
@@ -11,16 +11,14 @@ namespace zym::detail {
 
 namespace {
 
-PassTracker* activeTracker = nullptr;
-
 // The state of the song at the start of the row it is about to play: the
 // counters as they are before the row is read, the position after the tick
 // driver has entered it.
-RowState loopCounters(const Song* song) {
+RowState loopCounters(const Player* player) {
     RowState state{};
-    int32_t count = playedChannelCount(song);
+    int32_t count = playedChannelCount(player->song);
     for (int32_t i = 0; i < count; ++i) {
-        uint64_t counter = static_cast<uint64_t>(channels[i].loopCount) & 15;
+        uint64_t counter = static_cast<uint64_t>(player->channels[i].loopCount) & 15;
         if (i < 16) state.loopsLow |= counter << (4 * i);
         else state.loopsHigh |= counter << (4 * (i - 16));
     }
@@ -63,14 +61,15 @@ struct Pace {
 // Runs the sequencer alone from the song's start until it is about to enter
 // order (then gives the pace there) or comes back to a row it has played
 // (then gives the start's pace); remembers the rows on the way.
-Pace scanToOrder(Song* song, PassTracker* tracker, int32_t order) {
+Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order) {
+    Song* song = player->song;
     Pace start{song->speed, song->bpm, song->globalVolume, 0};
     int64_t frames = 0;
     for (;;) {
         bool rowStart = song->currentTick == 0;
-        RowState state = loopCounters(song);
+        RowState state = loopCounters(player);
         Pace before{song->speed, song->bpm, song->globalVolume, frames};
-        tracker->playTick(song);
+        tracker->playTick(player);
         frames += song->samplesPerTick;
         if (!rowStart) continue;
         if (song->currentOrder == order) return before;
@@ -81,25 +80,26 @@ Pace scanToOrder(Song* song, PassTracker* tracker, int32_t order) {
 
 // Puts the song at row 0 of the plan's start order with fresh channels and
 // voices and the pace the song has there.
-void startAtOrder(Song* song, PassTracker* tracker) {
+void startAtOrder(Player* player, PassTracker* tracker) {
+    Song* song = player->song;
     int32_t order = tracker->plan.startOrder;
-    Pace pace = scanToOrder(song, tracker, order);
-    clearVoices();
-    startPlayback(song);
+    Pace pace = scanToOrder(player, tracker, order);
+    clearVoices(player);
+    startPlayback(player);
     song->speed = pace.speed;
-    setTempo(song, pace.bpm);
+    setTempo(player, pace.bpm);
     song->globalVolume = pace.globalVolume;
-    song->elapsedMs = static_cast<int32_t>(pace.frames * 1000 / mixRate);
+    song->elapsedMs = static_cast<int32_t>(pace.frames * 1000 / player->mixRate);
     song->currentOrder = order;
     song->currentRow = 0;
 }
 
 // Zeroes the target levels of both voices of every muted channel, so that
 // the mixer keeps them silent.
-void silenceMutedChannels(uint32_t muted) {
+void silenceMutedChannels(Player* player, uint32_t muted) {
     for (int32_t channel = 0; muted != 0 && channel < CHANNEL_COUNT; ++channel) {
         if ((muted & (uint32_t{1} << channel)) == 0) continue;
-        for (Voice* voice : {&voices[channel], &voices[channel + VOICE_PAIR_DISTANCE]}) {
+        for (Voice* voice : {&player->voices[channel], &player->voices[channel + VOICE_PAIR_DISTANCE]}) {
             voice->leftLevel = 0;
             voice->rightLevel = 0;
         }
@@ -109,17 +109,18 @@ void silenceMutedChannels(uint32_t muted) {
 // The tick function the tracked song runs: the song's own tick, the muted
 // channels silenced after it, and on a row's first tick the check of the
 // row being entered.
-void trackedTick(Song* song) {
-    PassTracker* tracker = activeTracker;
+void trackedTick(Player* player) {
+    PassTracker* tracker = player->activeTracker;
+    Song* song = player->song;
     if (!tracker->started) {
         tracker->started = true;
-        if (tracker->plan.startOrder > 0) startAtOrder(song, tracker);
+        if (tracker->plan.startOrder > 0) startAtOrder(player, tracker);
     }
     bool rowStart = song->currentTick == 0;
-    RowState state = loopCounters(song);
+    RowState state = loopCounters(player);
     int64_t frame = tracker->nextTickFrame;
-    tracker->playTick(song);
-    silenceMutedChannels(tracker->plan.mutedChannels);
+    tracker->playTick(player);
+    silenceMutedChannels(player, tracker->plan.mutedChannels);
     tracker->nextTickFrame += song->samplesPerTick;
     if (!rowStart) return;
     tracker->recentRows[tracker->rowsStarted % RECENT_ROWS] = {frame, song->currentOrder, song->currentRow};
@@ -149,34 +150,35 @@ size_t RowStateHash::operator()(const RowState& state) const {
     return static_cast<size_t>(h);
 }
 
-void trackPasses(Song* song, PassTracker* tracker, const PlayPlan& plan) {
-    if (song->tickFunction != trackedTick) {
-        tracker->playTick = song->tickFunction;
-        tracker->fineTunes = saveFineTunes(song);
+void trackPasses(Player* player, PassTracker* tracker, const PlayPlan& plan) {
+    if (player->tickFunction != trackedTick) {
+        tracker->playTick = player->tickFunction;
+        tracker->fineTunes = saveFineTunes(player->song);
     }
     tracker->plan = plan;
-    resetTracker(song, tracker);
-    activeTracker = tracker;
-    song->tickFunction = trackedTick;
+    resetTracker(player->song, tracker);
+    player->activeTracker = tracker;
+    player->tickFunction = trackedTick;
 }
 
-void stopTrackingPasses(Song* song, PassTracker* tracker) {
-    if (song->tickFunction == trackedTick) song->tickFunction = tracker->playTick;
-    if (activeTracker == tracker) activeTracker = nullptr;
+void stopTrackingPasses(Player* player, PassTracker* tracker) {
+    if (player->tickFunction == trackedTick) player->tickFunction = tracker->playTick;
+    if (player->activeTracker == tracker) player->activeTracker = nullptr;
 }
 
 // Runs the ticks the render would run, up to the limit or the song's end.
-int64_t measureSongFrames(Song* song, PassTracker* tracker, int64_t limitFrames) {
-    clearVoices();
-    startPlayback(song);
+int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFrames) {
+    Song* song = player->song;
+    clearVoices(player);
+    startPlayback(player);
     resetTracker(song, tracker);
     while (tracker->nextTickFrame < limitFrames && tracker->endFrame.load() < 0) {
-        song->tickFunction(song);
+        player->tickFunction(player);
     }
     int64_t end = tracker->endFrame.load();
     int64_t frames = end >= 0 && end < limitFrames ? end : limitFrames;
-    clearVoices();
-    startPlayback(song);
+    clearVoices(player);
+    startPlayback(player);
     resetTracker(song, tracker);
     return frames;
 }

@@ -5,10 +5,10 @@
 // or a backwards jump into played ground does; a pattern loop revisits its
 // rows with other counters and so stays inside the pass.
 //
-// The tracker sits in the song's tickFunction, in front of the tick driver,
+// The tracker sits in the player's tickFunction, in front of the tick driver,
 // and counts frames the way the block filler does, so it knows the frame at
 // which the repeating row would begin. It also starts the song at an order
-// position and keeps muted channels silent. One tracker is active at a time.
+// position and keeps muted channels silent. One tracker is active per player.
 // The embedding interface (zym/replayer.h) measures song lengths with it.
 #pragma once
 
@@ -19,7 +19,7 @@
 
 namespace zym::detail {
 
-struct Song;
+struct Player;
 
 // What the tools ask of a song's playback.
 struct PlayPlan {
@@ -54,7 +54,7 @@ struct RecentRow {
 constexpr int32_t RECENT_ROWS = 16;
 
 struct PassTracker {
-    void (*playTick)(Song* song);  // the song's own tick function
+    void (*playTick)(Player* player);  // the player's own tick function
     PlayPlan plan;
     int32_t passesDone;
     bool started;                   // false until the first tick has run
@@ -66,8 +66,8 @@ struct PassTracker {
     int64_t rowsStarted;
 };
 
-// Puts tracker in front of the song's tick function for plan and arms it for
-// a song at its start (the first tick begins at frame 0). Arming it again
+// Puts tracker in front of the player's tick function for plan and arms it
+// for the player's song at its start (the first tick begins at frame 0). Arming it again
 // puts the samples' fine tunes back as they were loaded, which the
 // set-fine-tune effect changes while the song plays.
 //
@@ -76,16 +76,16 @@ struct PassTracker {
 // first pass ends without reaching it); playback then starts at row 0 of N
 // with fresh channels but the speed, tempo, global volume and elapsed time
 // found there, and the rows played on the way count as played in the pass.
-void trackPasses(Song* song, PassTracker* tracker, const PlayPlan& plan);
+void trackPasses(Player* player, PassTracker* tracker, const PlayPlan& plan);
 
-// Gives the song its own tick function back.
-void stopTrackingPasses(Song* song, PassTracker* tracker);
+// Gives the player its own tick function back.
+void stopTrackingPasses(Player* player, PassTracker* tracker);
 
 // The frame count of a render of at most limitFrames frames that stops where
 // the tracked song ends: runs the sequencer alone from the song's start
 // (no mixing) and puts the song back at its start values afterwards, fine
 // tunes included. The tracker must be installed.
-int64_t measureSongFrames(Song* song, PassTracker* tracker, int64_t limitFrames);
+int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFrames);
 
 // The order and row that frame belongs to, among the last RECENT_ROWS row
 // starts; false when frame lies before all of them.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "song/moduleSource.h"
 
@@ -21,9 +20,6 @@ struct FileSource {
 // The longest way forward that a seek reads past instead of seeking.
 constexpr int32_t SKIP_BY_READING = 4096;
 
-// The file that the next open serves.
-std::string sourcePath;
-
 // Opens path and measures it; null when it cannot be read or is too large.
 std::FILE* openMeasured(const char* path, int32_t* size) {
     std::FILE* file = std::fopen(path, "rb");
@@ -38,9 +34,9 @@ std::FILE* openMeasured(const char* path, int32_t* size) {
     return file;
 }
 
-void* fileSourceOpen(const char*) {
+void* fileSourceOpen(const ModuleSource* path) {
     int32_t size = 0;
-    std::FILE* file = openMeasured(sourcePath.c_str(), &size);
+    std::FILE* file = openMeasured(static_cast<const char*>(path->origin), &size);
     if (file == nullptr) return nullptr;
     auto* source = static_cast<FileSource*>(std::calloc(1, sizeof(FileSource)));
     if (source == nullptr) {
@@ -103,15 +99,16 @@ int32_t fileSourceTell(void* handle) {
 
 }  // namespace
 
-bool installFileSource(const char* path) {
-    installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
+bool installFileSource(ModuleSource* source, const char* path) {
+    installModuleSource(source, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (path == nullptr) return false;
     int32_t size = 0;
     std::FILE* probe = openMeasured(path, &size);
     if (probe == nullptr) return false;
     std::fclose(probe);
-    sourcePath = path;
-    installModuleSource(fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek, fileSourceTell);
+    source->origin = path;
+    source->originSize = size;
+    installModuleSource(source, fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek, fileSourceTell);
     return true;
 }
 

@@ -9,20 +9,12 @@
 
 namespace zym::detail {
 
-namespace {
-
-// The image that the next open serves.
-const uint8_t* imageData = nullptr;
-int32_t imageSize = 0;
-
-}  // namespace
-
-void* memorySourceOpen(const char*) {
+void* memorySourceOpen(const ModuleSource* image) {
     auto* source = static_cast<MemorySource*>(std::calloc(1, sizeof(MemorySource)));
     if (source == nullptr) return nullptr;
-    source->size = imageSize;
+    source->size = image->originSize;
     source->position = 0;
-    source->data = imageData;
+    source->data = static_cast<const uint8_t*>(image->origin);
     return source;
 }
 
@@ -50,10 +42,13 @@ int32_t memorySourceTell(void* handle) {
     return static_cast<MemorySource*>(handle)->position;
 }
 
-void installMemorySourceOver(const uint8_t* data, int32_t size) {
-    imageData = data;
-    imageSize = (data == nullptr || size < 0) ? 0 : size;
-    installModuleSource(memorySourceOpen, memorySourceClose, memorySourceRead, memorySourceSeek, memorySourceTell);
+ModuleSource memorySourceOver(const uint8_t* data, int32_t size) {
+    ModuleSource source = {};
+    source.origin = data;
+    source.originSize = (data == nullptr || size < 0) ? 0 : size;
+    installModuleSource(&source, memorySourceOpen, memorySourceClose, memorySourceRead, memorySourceSeek,
+                        memorySourceTell);
+    return source;
 }
 
 }  // namespace zym::detail

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "song/moduleSource.h"
+
 namespace zym::detail {
 
 // The handle of the memory source: the image and the read position.
@@ -14,12 +16,12 @@ struct MemorySource {
     const uint8_t* data;
 };
 
-// Installs the memory source over size bytes at data (a negative size counts
-// as 0). The buffer is not copied: it must outlive every stream opened on it.
-void installMemorySourceOver(const uint8_t* data, int32_t size);
+// The memory source over size bytes at data (a negative size counts as 0).
+// The buffer is not copied: it must outlive every stream opened on it.
+ModuleSource memorySourceOver(const uint8_t* data, int32_t size);
 
 // The five operations, as installed; exposed for the source's own tests.
-void* memorySourceOpen(const char* name);
+void* memorySourceOpen(const ModuleSource* source);
 void memorySourceClose(void* handle);
 int32_t memorySourceRead(void* destination, int32_t count, void* handle);
 void memorySourceSeek(void* handle, int32_t offset, int32_t origin);

@@ -1,38 +1,30 @@
-// The five source slots and the stream layer that forwards to them.
+// The source record and the stream layer that forwards to its operations.
 #include "song/moduleSource.h"
 
 #include <cstdlib>
 
 namespace zym::detail {
 
-namespace {
-
-SourceOpen openSlot = nullptr;
-SourceClose closeSlot = nullptr;
-SourceRead readSlot = nullptr;
-SourceSeek seekSlot = nullptr;
-SourceTell tellSlot = nullptr;
-
-}  // namespace
-
-void installModuleSource(SourceOpen open, SourceClose close, SourceRead read, SourceSeek seek, SourceTell tell) {
+void installModuleSource(ModuleSource* source, SourceOpen open, SourceClose close, SourceRead read,
+                         SourceSeek seek, SourceTell tell) {
     const bool complete = open && close && read && seek && tell;
-    openSlot = complete ? open : nullptr;
-    closeSlot = complete ? close : nullptr;
-    readSlot = complete ? read : nullptr;
-    seekSlot = complete ? seek : nullptr;
-    tellSlot = complete ? tell : nullptr;
+    source->open = complete ? open : nullptr;
+    source->close = complete ? close : nullptr;
+    source->read = complete ? read : nullptr;
+    source->seek = complete ? seek : nullptr;
+    source->tell = complete ? tell : nullptr;
 }
 
-bool moduleSourceInstalled() {
-    return openSlot && closeSlot && readSlot && seekSlot && tellSlot;
+bool moduleSourceInstalled(const ModuleSource* source) {
+    return source && source->open && source->close && source->read && source->seek && source->tell;
 }
 
-ModuleStream* openModuleStream() {
-    if (!moduleSourceInstalled()) return nullptr;
+ModuleStream* openModuleStream(const ModuleSource* source) {
+    if (!moduleSourceInstalled(source)) return nullptr;
     auto* stream = static_cast<ModuleStream*>(std::calloc(1, sizeof(ModuleStream)));
     if (stream == nullptr) return nullptr;
-    stream->handle = openSlot("!");
+    stream->source = source;
+    stream->handle = source->open(source);
     if (stream->handle == nullptr) {
         std::free(stream);
         return nullptr;
@@ -42,23 +34,23 @@ ModuleStream* openModuleStream() {
 
 void closeModuleStream(ModuleStream* stream) {
     if (stream == nullptr) return;
-    if (closeSlot) closeSlot(stream->handle);
+    if (stream->source->close) stream->source->close(stream->handle);
     std::free(stream);
 }
 
 int32_t streamRead(void* destination, int32_t count, ModuleStream* stream) {
-    if (stream == nullptr || readSlot == nullptr) return 0;
-    return readSlot(destination, count, stream->handle);
+    if (stream == nullptr || stream->source->read == nullptr) return 0;
+    return stream->source->read(destination, count, stream->handle);
 }
 
 void streamSeek(ModuleStream* stream, int32_t offset, int32_t origin) {
-    if (stream == nullptr || seekSlot == nullptr) return;
-    seekSlot(stream->handle, offset, origin);
+    if (stream == nullptr || stream->source->seek == nullptr) return;
+    stream->source->seek(stream->handle, offset, origin);
 }
 
 int32_t streamTell(ModuleStream* stream) {
-    if (stream == nullptr || tellSlot == nullptr) return 0;
-    return tellSlot(stream->handle);
+    if (stream == nullptr || stream->source->tell == nullptr) return 0;
+    return stream->source->tell(stream->handle);
 }
 
 int32_t seekedPosition(int32_t position, int32_t size, int32_t offset, int32_t origin) {

@@ -1,28 +1,49 @@
-// The pluggable source of module bytes: five operations held in five global
-// slots, and the thin stream layer the reader uses on top of them.
+// The pluggable source of module bytes: five operations and what they serve,
+// held in one record per load, and the thin stream layer the reader uses on
+// top of them.
 #pragma once
 
 #include <cstdint>
 
 namespace zym::detail {
 
-using SourceOpen = void* (*)(const char* name);
+struct ModuleSource;
+
+using SourceOpen = void* (*)(const ModuleSource* source);
 using SourceClose = void (*)(void* handle);
 using SourceRead = int32_t (*)(void* destination, int32_t count, void* handle);
 using SourceSeek = void (*)(void* handle, int32_t offset, int32_t origin);
 using SourceTell = int32_t (*)(void* handle);
 
-// Stores the five operations; if any is null, clears all five instead.
-void installModuleSource(SourceOpen open, SourceClose close, SourceRead read, SourceSeek seek, SourceTell tell);
+// The five operations, and what open is to serve: a memory source's image
+// (origin, originSize bytes), a file source's path (origin). The record is
+// the caller's; what origin points at must outlive every stream opened on it.
+struct ModuleSource {
+    SourceOpen open;
+    SourceClose close;
+    SourceRead read;
+    SourceSeek seek;
+    SourceTell tell;
+    const void* origin;
+    int32_t originSize;
+};
 
-// True when all five slots are set.
-bool moduleSourceInstalled();
+// Stores the five operations in source; if any is null, clears all five
+// instead. What the source serves (origin, originSize) is left alone.
+void installModuleSource(ModuleSource* source, SourceOpen open, SourceClose close, SourceRead read,
+                         SourceSeek seek, SourceTell tell);
+
+// True when all five operations of source are set (false for null).
+bool moduleSourceInstalled(const ModuleSource* source);
 
 struct ModuleStream {
+    const ModuleSource* source;
     void* handle;
 };
 
-ModuleStream* openModuleStream();
+// Opens a stream on an installed source; null when it is not installed or
+// its open fails.
+ModuleStream* openModuleStream(const ModuleSource* source);
 void closeModuleStream(ModuleStream* stream);
 int32_t streamRead(void* destination, int32_t count, ModuleStream* stream);
 void streamSeek(ModuleStream* stream, int32_t offset, int32_t origin);

@@ -125,7 +125,10 @@ struct Song {
     int32_t nextRow;
     int32_t nextOrder;
     int32_t elapsedMs;
-    void (*tickFunction)(Song* song);
+    // set while a player plays the song: what freeSong calls first, and the
+    // player it is called for (song/songRelease.h)
+    void (*releaseHook)(Song* song, void* owner);
+    void* releaseOwner;
 };
 
 // Song::flags keeps the module's flags as read.

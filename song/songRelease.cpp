@@ -9,8 +9,6 @@ namespace zym::detail {
 
 namespace {
 
-SongReleaseHook releaseHook = nullptr;
-
 // Releases the samples each instrument owns, then the instrument table.
 void releaseInstruments(Song* song) {
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
@@ -34,13 +32,14 @@ void releasePatterns(Song* song) {
 
 }  // namespace
 
-void setSongReleaseHook(SongReleaseHook hook) {
-    releaseHook = hook;
+void setSongReleaseHook(Song* song, SongReleaseHook hook, void* owner) {
+    song->releaseHook = hook;
+    song->releaseOwner = hook != nullptr ? owner : nullptr;
 }
 
 bool freeSong(Song* song) {
     if (song == nullptr) return false;
-    if (releaseHook != nullptr) releaseHook(song);
+    if (song->releaseHook != nullptr) song->releaseHook(song, song->releaseOwner);
     if (song->instruments != nullptr) releaseInstruments(song);
     if (song->patterns != nullptr) releasePatterns(song);
     releaseMemory(song);

@@ -1,10 +1,9 @@
-// Builds a Song from the installed module source: signature, header and order
+// Builds a Song from a module source: signature, header and order
 // table, then patterns and instruments in the order they are stored.
 #include "song/xmReader.h"
 
 #include <cstring>
 
-#include "engine/tickDriver.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songMemory.h"
@@ -77,17 +76,16 @@ bool readExtendedModule(Song* song, ModuleStream* stream) {
     if (song == nullptr || !hasSignature(stream)) return false;
     XmReadState state{};
     state.streamSize = measureStream(stream);
-    song->tickFunction = playTick;
     song->initialGlobalVolume = 64;
     readHeader(song, stream, &state);
     clampSongHeader(song, &state);
     return readPatterns(song, stream, &state) && readInstruments(song, stream, &state);
 }
 
-Song* createSong() {
+Song* createSong(const ModuleSource* source) {
     auto* song = static_cast<Song*>(allocateZeroed(1, sizeof(Song)));
     if (song == nullptr) return nullptr;
-    ModuleStream* stream = openModuleStream();
+    ModuleStream* stream = openModuleStream(source);
     if (stream == nullptr) {
         releaseMemory(song);
         return nullptr;

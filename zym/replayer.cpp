@@ -1,6 +1,6 @@
-// The embedding interface over the offline renderer: one song at a time in
-// the process's static playback state, handed out frame by frame from the
-// blocks the output stream's own block filler makes.
+// The embedding interface over the offline renderer: each replayer holds a
+// player of its own, and hands its song out frame by frame from the blocks
+// the output stream's own block filler makes.
 #include "zym/replayer.h"
 
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include "output/offlineRender.h"
 #include "output/outputState.h"
 #include "output/passTracker.h"
+#include "output/player.h"
 #include "song/fileSource.h"
 #include "song/fineTunes.h"
 #include "song/memorySource.h"
@@ -22,7 +23,9 @@
 #include "song/songRelease.h"
 #include "song/xmReader.h"
 
-using namespace zym::detail;
+namespace zym {
+
+using namespace detail;
 
 namespace {
 
@@ -37,14 +40,16 @@ struct RowStart {
 // most one block ahead, and a block holds at most three ticks.
 constexpr int32_t ROW_LOG_CAPACITY = 16;
 
-// The one song played through this interface, and where its render stands.
-struct ReplayerState {
-    const void* owner = nullptr;  // the Replayer holding the song
-    Song* song = nullptr;
-    void (*playTick)(Song*) = nullptr;  // the song's own tick function
-    std::vector<int8_t> fineTunes;      // as loaded
-    int32_t rate = 0;                   // the loaded rate, in mixRate while loaded
-    int32_t previousMixRate = 0;        // put back on unload
+}  // namespace
+
+// A replayer's player, its song and where its render stands. The player's
+// tick function finds the rest from the player it is given.
+struct detail::ReplayerState {
+    Player player;
+    ModuleSource source = {};
+    void (*playTick)(Player*) = nullptr;  // the player's own tick function
+    std::vector<int8_t> fineTunes;        // as loaded
+    int32_t rate = 0;                     // the loaded rate
     int64_t lengthFrames = 0;
     int64_t nextTickFrame = 0;          // where the next tick begins
     int64_t renderedFrames = 0;         // frames handed to the caller
@@ -57,10 +62,17 @@ struct ReplayerState {
     int32_t rowLogCount = 0;
 };
 
-ReplayerState state;
+namespace {
+
+using State = ReplayerState;
+
+// The state of the player that runs a tick.
+State& stateOf(Player* player) {
+    return *static_cast<State*>(player->tickOwner);
+}
 
 // Appends a row start; the oldest gives way if the log is full.
-void logRowStart(RowStart start) {
+void logRowStart(State& state, RowStart start) {
     if (state.rowLogCount == ROW_LOG_CAPACITY) {
         state.rowLogFirst = (state.rowLogFirst + 1) % ROW_LOG_CAPACITY;
         state.rowLogCount -= 1;
@@ -72,17 +84,19 @@ void logRowStart(RowStart start) {
 // The tick function of the song while it is loaded: its own tick, and on a
 // row's first tick a note of the row entered and of its first frame. Frames
 // are counted the way the block filler counts them.
-void loggedTick(Song* song) {
+void loggedTick(Player* player) {
+    State& state = stateOf(player);
+    const Song* song = player->song;
     const bool rowStart = song->currentTick == 0;
     const int64_t frame = state.nextTickFrame;
-    state.playTick(song);
+    state.playTick(player);
     state.nextTickFrame += std::max<int32_t>(song->samplesPerTick, 1);
-    if (rowStart) logRowStart({frame, song->currentOrder, song->currentRow});
+    if (rowStart) logRowStart(state, {frame, song->currentOrder, song->currentRow});
 }
 
 // Moves the current row on to the last logged row start at or before the
 // frame the caller stands at.
-void catchUpRows() {
+void catchUpRows(State& state) {
     while (state.rowLogCount > 0 && state.rowLog[state.rowLogFirst].frame <= state.renderedFrames) {
         state.current = state.rowLog[state.rowLogFirst];
         state.rowLogFirst = (state.rowLogFirst + 1) % ROW_LOG_CAPACITY;
@@ -92,46 +106,46 @@ void catchUpRows() {
 
 // Mixes the next block, so that the frame the caller stands at has been
 // played by the sequencer and its row is known.
-void mixNextBlock() {
-    state.blockPcm = renderNextBlock(nullptr);
-    state.blockMix = lastBlockMix();
+void mixNextBlock(State& state) {
+    state.blockPcm = renderNextBlock(&state.player, nullptr);
+    state.blockMix = lastBlockMix(&state.player);
     state.blockUsed = 0;
-    catchUpRows();
+    catchUpRows(state);
 }
 
 // Puts the loaded song at the first row of order, as a freshly loaded song,
 // and mixes its first block. False when memory is short.
-bool beginPlayback(int32_t order) {
-    endOfflineRender();
-    restoreFineTunes(state.song, state.fineTunes);
-    if (!beginOfflineRender(state.song)) return false;
+bool beginPlayback(State& state, int32_t order) {
+    endOfflineRender(&state.player);
+    restoreFineTunes(state.player.song, state.fineTunes);
+    if (!beginOfflineRender(&state.player)) return false;
     // startPlayback has cleared any pending position: the first tick enters it.
-    if (order > 0) state.song->nextOrder = order;
+    if (order > 0) state.player.song->nextOrder = order;
     state.nextTickFrame = 0;
     state.renderedFrames = 0;
     state.current = {0, order, 0};
     state.rowLogFirst = 0;
     state.rowLogCount = 0;
-    mixNextBlock();
+    mixNextBlock(state);
     return true;
 }
 
 // Hands count frames to the caller through write (destination, source
 // frames of the current block, frames), mixing blocks as they run out.
 template <typename Write>
-size_t handOutFrames(size_t count, Write write) {
-    const int32_t blockFrames = outputSizes.blockFrames;
+size_t handOutFrames(State& state, size_t count, Write write) {
+    const int32_t blockFrames = state.player.outputSizes.blockFrames;
     size_t done = 0;
     while (done < count) {
-        if (state.blockUsed == blockFrames) mixNextBlock();
+        if (state.blockUsed == blockFrames) mixNextBlock(state);
         const size_t n = std::min<size_t>(count - done, static_cast<size_t>(blockFrames - state.blockUsed));
         write(done, static_cast<size_t>(state.blockUsed) * 2, n);
         state.blockUsed += static_cast<int32_t>(n);
         done += n;
     }
     state.renderedFrames += static_cast<int64_t>(count);
-    if (state.blockUsed == blockFrames) mixNextBlock();
-    catchUpRows();
+    if (state.blockUsed == blockFrames) mixNextBlock(state);
+    catchUpRows(state);
     return count;
 }
 
@@ -156,7 +170,7 @@ bool isReadableRegularFile(const char* path, std::string* reason) {
 
 }  // namespace
 
-namespace zym {
+Replayer::Replayer() = default;
 
 Replayer::~Replayer() {
     unload();
@@ -171,21 +185,15 @@ bool Replayer::prepareLoad(int sampleRate) {
         error_ = "sample rate " + std::to_string(sampleRate) + " Hz is outside 8000..192000";
         return false;
     }
-    if (state.owner != nullptr) {
-        error_ = "another Replayer holds a song; only one song can be loaded at a time";
-        return false;
-    }
-    if (playingSong != nullptr) {
-        error_ = "the output stream is in use";
-        return false;
-    }
     return true;
 }
 
 bool Replayer::loadFile(const char* path, int sampleRate) {
     if (!prepareLoad(sampleRate)) return false;
     if (!isReadableRegularFile(path, &error_)) return false;
-    if (!installFileSource(path)) {
+    state_ = std::make_unique<ReplayerState>();
+    if (!installFileSource(&state_->source, path)) {
+        state_.reset();
         error_ = std::string(path) + ": cannot be read (unreadable, or 2 GiB or larger)";
         return false;
     }
@@ -202,7 +210,8 @@ bool Replayer::loadMemory(const void* data, std::size_t size, int sampleRate) {
         error_ = "the module is 2 GiB or larger";
         return false;
     }
-    installMemorySourceOver(static_cast<const uint8_t*>(data), static_cast<int32_t>(size));
+    state_ = std::make_unique<ReplayerState>();
+    state_->source = memorySourceOver(static_cast<const uint8_t*>(data), static_cast<int32_t>(size));
     return adoptLoadedSong(sampleRate);
 }
 
@@ -210,26 +219,27 @@ bool Replayer::loadMemory(const void* data, std::size_t size, int sampleRate) {
 // and puts playback at the start. The source is uninstalled afterwards: the
 // song holds everything it needs.
 bool Replayer::adoptLoadedSong(int sampleRate) {
-    Song* song = createSong();
-    installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
+    State& state = *state_;
+    Song* song = createSong(&state.source);
+    installModuleSource(&state.source, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (song == nullptr) {
+        state_.reset();
         error_ = "not an XM module the reader accepts (or too little memory to load it)";
         return false;
     }
-    state.previousMixRate = mixRate;
+    Player& player = state.player;
+    player.song = song;
     state.rate = sampleRate;
-    mixRate = sampleRate;
+    player.mixRate = sampleRate;
     PassTracker tracker;
-    trackPasses(song, &tracker, PlayPlan{});
-    state.lengthFrames = measureSongFrames(song, &tracker, int64_t{MAX_LENGTH_SECONDS} * sampleRate);
-    stopTrackingPasses(song, &tracker);
-    state.owner = this;
-    state.song = song;
+    trackPasses(&player, &tracker, PlayPlan{});
+    state.lengthFrames = measureSongFrames(&player, &tracker, int64_t{MAX_LENGTH_SECONDS} * sampleRate);
+    stopTrackingPasses(&player, &tracker);
     state.fineTunes = saveFineTunes(song);
-    state.playTick = song->tickFunction;
-    song->tickFunction = loggedTick;
-    holdsSong_ = true;
-    if (!beginPlayback(0)) {
+    state.playTick = player.tickFunction;
+    player.tickFunction = loggedTick;
+    player.tickOwner = &state;
+    if (!beginPlayback(state, 0)) {
         unload();
         error_ = "not enough memory to render";
         return false;
@@ -238,17 +248,14 @@ bool Replayer::adoptLoadedSong(int sampleRate) {
 }
 
 void Replayer::unload() {
-    if (!holdsSong_) return;
-    endOfflineRender();
-    state.song->tickFunction = state.playTick;
-    freeSong(state.song);
-    mixRate = state.previousMixRate;
-    state = ReplayerState{};
-    holdsSong_ = false;
+    if (state_ == nullptr) return;
+    endOfflineRender(&state_->player);
+    freeSong(state_->player.song);
+    state_.reset();
 }
 
 bool Replayer::isLoaded() const {
-    return holdsSong_;
+    return state_ != nullptr;
 }
 
 const char* Replayer::error() const {
@@ -257,16 +264,17 @@ const char* Replayer::error() const {
 
 bool Replayer::start(int order) {
     error_.clear();
-    if (!holdsSong_) {
+    if (state_ == nullptr) {
         error_ = "no song is loaded";
         return false;
     }
-    if (order < 0 || order >= state.song->songLength) {
+    State& state = *state_;
+    if (order < 0 || order >= state.player.song->songLength) {
         error_ = "order " + std::to_string(order) + " is outside the song's 0.." +
-                 std::to_string(state.song->songLength - 1);
+                 std::to_string(state.player.song->songLength - 1);
         return false;
     }
-    if (!beginPlayback(order)) {
+    if (!beginPlayback(state, order)) {
         unload();
         error_ = "not enough memory to render";
         return false;
@@ -275,15 +283,17 @@ bool Replayer::start(int order) {
 }
 
 std::size_t Replayer::render(std::int16_t* frames, std::size_t count) {
-    if (!holdsSong_ || frames == nullptr) return 0;
-    return handOutFrames(count, [frames](size_t to, size_t from, size_t n) {
+    if (state_ == nullptr || frames == nullptr) return 0;
+    State& state = *state_;
+    return handOutFrames(state, count, [frames, &state](size_t to, size_t from, size_t n) {
         std::memcpy(frames + to * 2, state.blockPcm + from, n * 2 * sizeof(int16_t));
     });
 }
 
 std::size_t Replayer::render(float* frames, std::size_t count) {
-    if (!holdsSong_ || frames == nullptr) return 0;
-    return handOutFrames(count, [frames](size_t to, size_t from, size_t n) {
+    if (state_ == nullptr || frames == nullptr) return 0;
+    State& state = *state_;
+    return handOutFrames(state, count, [frames, &state](size_t to, size_t from, size_t n) {
         // A power of two: the scaling is exact.
         constexpr float scale = 1.0f / 32768.0f;
         for (size_t i = 0; i < n * 2; ++i) frames[to * 2 + i] = state.blockMix[from + i] * scale;
@@ -291,34 +301,35 @@ std::size_t Replayer::render(float* frames, std::size_t count) {
 }
 
 Position Replayer::position() const {
-    if (!holdsSong_) return Position{};
+    if (state_ == nullptr) return Position{};
+    const State& state = *state_;
     const int32_t order = state.current.order;
     Position at;
     at.order = order;
-    at.pattern = order >= 0 && order < ORDER_TABLE_SIZE ? state.song->orderTable[order] : 0;
+    at.pattern = order >= 0 && order < ORDER_TABLE_SIZE ? state.player.song->orderTable[order] : 0;
     at.row = state.current.row;
     at.seconds = static_cast<double>(state.renderedFrames) / state.rate;
     return at;
 }
 
 std::int64_t Replayer::lengthFrames() const {
-    return holdsSong_ ? state.lengthFrames : 0;
+    return state_ != nullptr ? state_->lengthFrames : 0;
 }
 
 double Replayer::lengthSeconds() const {
-    return holdsSong_ ? static_cast<double>(state.lengthFrames) / state.rate : 0.0;
+    return state_ != nullptr ? static_cast<double>(state_->lengthFrames) / state_->rate : 0.0;
 }
 
 int Replayer::sampleRate() const {
-    return holdsSong_ ? state.rate : 0;
+    return state_ != nullptr ? state_->rate : 0;
 }
 
 int Replayer::orderCount() const {
-    return holdsSong_ ? state.song->songLength : 0;
+    return state_ != nullptr ? state_->player.song->songLength : 0;
 }
 
 int Replayer::channelCount() const {
-    return holdsSong_ ? state.song->channelCount : 0;
+    return state_ != nullptr ? state_->player.song->channelCount : 0;
 }
 
 }  // namespace zym

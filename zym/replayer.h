@@ -44,11 +44,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "zym/version.h"
 
 namespace zym {
+
+namespace detail {
+struct ReplayerState;
+}  // namespace detail
 
 // Output rates the replayer accepts, in frames per second.
 constexpr int MIN_SAMPLE_RATE = 8000;
@@ -69,7 +74,7 @@ struct Position {
 
 class Replayer {
 public:
-    Replayer() = default;
+    Replayer();
     // Unloads the song, if this replayer holds one.
     ~Replayer();
     Replayer(const Replayer&) = delete;
@@ -124,7 +129,7 @@ public:
     int channelCount() const;
 
 private:
-    bool holdsSong_ = false;
+    std::unique_ptr<detail::ReplayerState> state_;
     std::string error_;
 
     bool prepareLoad(int sampleRate);

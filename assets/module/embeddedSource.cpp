@@ -3,8 +3,6 @@
 #include "assets/module/embeddedModule.h"
 #include "song/memorySource.h"
 
-using namespace zym::detail;
-
-void installMemorySource() {
-    installMemorySourceOver(embeddedModule, embeddedModuleSize);
+zym::detail::ModuleSource embeddedModuleSource() {
+    return zym::detail::memorySourceOver(embeddedModule, embeddedModuleSize);
 }

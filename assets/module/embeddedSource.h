@@ -3,5 +3,7 @@
 // that song link it (zym_module_image).
 #pragma once
 
-// Installs the memory source over the embedded module image.
-void installMemorySource();
+#include "song/moduleSource.h"
+
+// The memory source over the embedded module image.
+zym::detail::ModuleSource embeddedModuleSource();

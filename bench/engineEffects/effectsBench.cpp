@@ -5,6 +5,7 @@
 #include "engine/tickDriver.h"
 #include "tests/support/songBuilder.h"
 
+#include <memory>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,10 +50,12 @@ testsong::SongRecipe busySong() {
 
 void busyTicks(benchmark::State& state) {
     testsong::SongPointer song = testsong::makeSong(busySong());
-    clearVoices();
-    startPlayback(song.get());
+    auto playback = std::make_unique<Playback>();
+    playback->song = song.get();
+    clearVoices(playback.get());
+    startPlayback(playback.get());
     for (auto _ : state) {
-        playTick(song.get());
+        playTick(playback.get());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 32);  // channel ticks

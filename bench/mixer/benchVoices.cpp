@@ -45,10 +45,10 @@ BenchSample* makeSample(uint8_t loopMode, uint32_t loopFrames) {
 
 }  // namespace
 
-void setUpVoices(int voiceCount, uint8_t loopMode, uint32_t loopFrames, bool silent) {
+void setUpVoices(Mixer* mixer, int voiceCount, uint8_t loopMode, uint32_t loopFrames, bool silent) {
     Sample* sample = &makeSample(loopMode, loopFrames)->sample;
     for (int i = 0; i < VOICE_COUNT; ++i) {
-        Voice& voice = voices[i];
+        Voice& voice = mixer->voices[i];
         voice = Voice{};
         voice.slot = i;
         voice.stepWhole = 1;
@@ -67,8 +67,8 @@ void setUpVoices(int voiceCount, uint8_t loopMode, uint32_t loopFrames, bool sil
     }
 }
 
-void moveTargets(int voiceCount, bool up) {
-    for (int i = 0; i < voiceCount; ++i) voices[i].leftLevel = up ? 100 : 10;
+void moveTargets(Mixer* mixer, int voiceCount, bool up) {
+    for (int i = 0; i < voiceCount; ++i) mixer->voices[i].leftLevel = up ? 100 : 10;
 }
 
 }  // namespace mixbench

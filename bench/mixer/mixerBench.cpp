@@ -18,6 +18,7 @@
 #include "benchVoices.h"
 #include "song/song.h"
 
+#include <memory>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,15 +56,16 @@ struct Workload {
 // Mixes calls of 882 frames (rampLength frames with ramps) on isa.
 void mixBenchmark(benchmark::State& state, MixerIsa isa, Workload work) {
     setMixerIsa(isa);
-    setMixerRate(44100);
-    mixbench::setUpVoices(work.voices, work.loopMode, work.loopFrames, work.silent);
-    const int32_t frames = work.ramps ? rampLength : 882;
+    auto mixer = std::make_unique<Mixer>();
+    setMixerRate(mixer.get(), 44100);
+    mixbench::setUpVoices(mixer.get(), work.voices, work.loopMode, work.loopFrames, work.silent);
+    const int32_t frames = work.ramps ? mixer->rampLength : 882;
     std::vector<float> span(2 * static_cast<size_t>(frames));
     int32_t flip = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (work.ramps) mixbench::moveTargets(work.voices, flip ^= 1);
-        mixVoices(span.data(), frames);
+        if (work.ramps) mixbench::moveTargets(mixer.get(), work.voices, flip ^= 1);
+        mixVoices(mixer.get(), span.data(), frames);
         benchmark::DoNotOptimize(span.data());
         benchmark::ClobberMemory();
     }

@@ -6,6 +6,7 @@
 #include "benchVoices.h"
 #include "song/song.h"
 
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,13 +19,14 @@ int main(int argc, char** argv) {
     const bool ramped = std::strcmp(workload, "ramped") == 0;
     const uint8_t loopMode = std::strcmp(workload, "pingpong") == 0 ? LOOP_PINGPONG : LOOP_FORWARD;
     const uint32_t loopFrames = std::strcmp(workload, "short") == 0 ? 16 : 0;
-    setMixerRate(44100);
-    mixbench::setUpVoices(64, loopMode, loopFrames, std::strcmp(workload, "silent") == 0);
-    const int32_t frames = ramped ? rampLength : 882;
+    auto mixer = std::make_unique<Mixer>();
+    setMixerRate(mixer.get(), 44100);
+    mixbench::setUpVoices(mixer.get(), 64, loopMode, loopFrames, std::strcmp(workload, "silent") == 0);
+    const int32_t frames = ramped ? mixer->rampLength : 882;
     std::vector<float> span(2 * static_cast<size_t>(frames));
     for (int call = 0; call < calls; ++call) {
-        if (ramped) mixbench::moveTargets(64, call & 1);
-        mixVoices(span.data(), frames);
+        if (ramped) mixbench::moveTargets(mixer.get(), 64, call & 1);
+        mixVoices(mixer.get(), span.data(), frames);
     }
     // The checksum keeps the work observable.
     float sum = 0.0f;

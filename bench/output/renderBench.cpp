@@ -4,6 +4,7 @@
 
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
+#include "output/player.h"
 #include "song/song.h"
 #include "song/songRelease.h"
 #include "song/xmReader.h"
@@ -13,19 +14,21 @@ using namespace zym::detail;
 namespace {
 
 void renderEmbeddedSong(benchmark::State& state) {
-    installMemorySource();
-    Song* song = createSong();
-    if (song == nullptr || !beginOfflineRender(song)) {
+    Player player;
+    player.source = embeddedModuleSource();
+    Song* song = createSong(&player.source);
+    player.song = song;
+    if (song == nullptr || !beginOfflineRender(&player)) {
         state.SkipWithError("the embedded song cannot be loaded");
         freeSong(song);
         return;
     }
     int64_t frames = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(renderNextBlock(nullptr));
-        frames += outputSizes.blockFrames;
+        benchmark::DoNotOptimize(renderNextBlock(&player, nullptr));
+        frames += player.outputSizes.blockFrames;
     }
-    endOfflineRender();
+    endOfflineRender(&player);
     freeSong(song);
     state.SetItemsProcessed(frames);
     state.counters["xRealtime"] = benchmark::Counter(static_cast<double>(frames) / 44100.0,

@@ -8,6 +8,7 @@
 #include "output/outputState.h"
 #include "mixer/voice.h"
 #include "engine/channel.h"
+#include "engine/playback.h"
 #include "engine/tickDriver.h"
 #include "song/fileSource.h"
 #include "song/song.h"
@@ -90,24 +91,25 @@ struct PlayThrough {
 };
 
 // True when some voice plays a sample at a volume above 0.
-bool anyVoiceSounds() {
-    for (const Voice& voice : voices)
+bool anyVoiceSounds(const Playback& playback) {
+    for (const Voice& voice : playback.voices)
         if (voice.sample && voice.sample->length > 0 && voice.volume > 0) return true;
     return false;
 }
 
 PlayThrough playUntilWrap(Song* song) {
     PlayThrough result;
-    clearVoices();
-    setMixerRate(mixRate);
-    startPlayback(song);
+    auto playback = std::make_unique<Playback>();
+    playback->song = song;
+    clearVoices(playback.get());
+    startPlayback(playback.get());
     std::vector<float> span(2 * FRAMES_PER_TICK);
     for (int tick = 0; tick < TICK_LIMIT && !result.wrapped && result.fault.empty(); ++tick) {
         bool rowStart = song->currentTick == 0;
-        playTick(song);
+        playTick(playback.get());
         std::fill(span.begin(), span.end(), 0.0f);
-        mixVoices(span.data(), FRAMES_PER_TICK);
-        result.sounded = result.sounded || anyVoiceSounds();
+        mixVoices(playback.get(), span.data(), FRAMES_PER_TICK);
+        result.sounded = result.sounded || anyVoiceSounds(*playback);
         if (!rowStart) continue;
         Position next{song->currentOrder, song->currentRow};
         if (!result.rows.empty()) {
@@ -127,8 +129,9 @@ TEST(CorpusPlay, EveryModulePlaysItsOrderListUntilItWraps) {
     ZYM_REQUIRE_CORPUS(corpus);
     for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
-        ASSERT_TRUE(installFileSource(path.c_str()));
-        LoadedSong song(createSong());
+        ModuleSource source = {};
+        ASSERT_TRUE(installFileSource(&source, path.c_str()));
+        LoadedSong song(createSong(&source));
         ASSERT_NE(song, nullptr);
         PlayThrough played = playUntilWrap(song.get());
         ASSERT_EQ(played.fault, "") << "after " << played.rows.size() << " rows, at order "

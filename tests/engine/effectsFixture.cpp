@@ -36,12 +36,14 @@ testsong::SongRecipe songOf(std::vector<std::string> rows, int16_t speed, int16_
 }
 
 std::vector<Step> play(Song* song, int ticks) {
-    clearVoices();
-    startPlayback(song);
+    Playback& playback = testsong::testPlayback();
+    playback.song = song;
+    clearVoices(&playback);
+    startPlayback(&playback);
     std::vector<Step> steps;
     for (int i = 0; i < ticks; ++i) {
         Step step{testsong::continueTicks(song, 1).front(), {}};
-        for (int c = 0; c < playedChannelCount(song); ++c) step.voices.push_back(*channels[c].voice);
+        for (int c = 0; c < playedChannelCount(song); ++c) step.voices.push_back(*playback.channels[c].voice);
         steps.push_back(step);
     }
     return steps;

@@ -3,11 +3,13 @@
 // middle; the slides, the volume column and the envelope keep that direction.
 #include "output/offlineRender.h"
 #include "output/outputState.h"
+#include "output/player.h"
 #include "tests/engine/effectsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 using namespace zym::detail;
@@ -25,16 +27,18 @@ struct Loudness {
 // after the slides of the first row's ticks have reached their ends.
 Loudness renderedLoudness(Song* song) {
     Loudness sum;
-    if (!beginOfflineRender(song)) return sum;
+    auto player = std::make_unique<Player>();
+    player->song = song;
+    if (!beginOfflineRender(player.get())) return sum;
     for (int block = 0; block < 20; ++block) {
-        const int16_t* pcm = renderNextBlock(nullptr);
+        const int16_t* pcm = renderNextBlock(player.get(), nullptr);
         if (pcm == nullptr || block < 17) continue;
-        for (int32_t frame = 0; frame < outputSizes.blockFrames; ++frame) {
+        for (int32_t frame = 0; frame < player->outputSizes.blockFrames; ++frame) {
             sum.left += std::abs(pcm[2 * frame]);
             sum.right += std::abs(pcm[2 * frame + 1]);
         }
     }
-    endOfflineRender();
+    endOfflineRender(player.get());
     return sum;
 }
 

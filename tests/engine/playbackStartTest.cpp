@@ -25,8 +25,10 @@ TEST(Tempo, FramesPerTickInSinglePrecision) {
         {1, 110250},
     };
     Song song{};
+    Playback playback;
+    playback.song = &song;
     for (const Case& c : cases) {
-        setTempo(&song, c.bpm);
+        setTempo(&playback, c.bpm);
         EXPECT_EQ(song.bpm, c.bpm);
         EXPECT_EQ(song.samplesPerTick, c.samplesPerTick) << c.bpm << " BPM";
     }
@@ -34,12 +36,14 @@ TEST(Tempo, FramesPerTickInSinglePrecision) {
 
 TEST(Tempo, NoTempoFallsBackTo125AndATickIsNeverEmpty) {
     Song song{};
+    Playback playback;
+    playback.song = &song;
     for (int32_t bpm : {0, -5}) {
-        setTempo(&song, bpm);
+        setTempo(&playback, bpm);
         EXPECT_EQ(song.bpm, 125);
         EXPECT_EQ(song.samplesPerTick, 882);
     }
-    setTempo(&song, 2000000000);
+    setTempo(&playback, 2000000000);
     EXPECT_GE(song.samplesPerTick, 1);
 }
 
@@ -55,9 +59,13 @@ TEST(StartPlayback, SetsTheStartValuesAndClearsTheChannels) {
     song->samplesLeft = song->patternDelay = song->elapsedMs = 7;
     song->nextRow = song->nextOrder = 3;
     song->globalVolumeSlide = 0x21;
-    std::memset(channels, 0x5A, sizeof(channels));
+    Playback playback;
+    playback.song = song.get();
+    Channel* const channels = playback.channels;
+    Voice* const voices = playback.voices;
+    std::memset(channels, 0x5A, sizeof(playback.channels));
 
-    startPlayback(song.get());
+    startPlayback(&playback);
 
     EXPECT_EQ(song->nextOrder, -1);
     EXPECT_EQ(song->nextRow, -1);
@@ -84,8 +92,10 @@ TEST(StartPlayback, NeverWritesPastTheChannelTable) {
     recipe.channelCount = 40;
     recipe.patterns = {{{""}}};
     SongPointer song = makeSong(recipe);
-    startPlayback(song.get());
-    EXPECT_EQ(channels[CHANNEL_COUNT - 1].voice, &voices[CHANNEL_COUNT - 1]);
+    Playback playback;
+    playback.song = song.get();
+    startPlayback(&playback);
+    EXPECT_EQ(playback.channels[CHANNEL_COUNT - 1].voice, &playback.voices[CHANNEL_COUNT - 1]);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "mixer/mixer.h"
 #include "mixer/mixerIsa.h"
 #include "mixer/voice.h"
-#include "engine/channel.h"
+#include "engine/playback.h"
+#include "engine/tickDriver.h"
 #include "mixerFixture.h"
 #include "referenceMixer.h"
 #include "song/fileSource.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 using namespace zym::detail;
@@ -30,21 +32,24 @@ namespace fs = std::filesystem;
 
 // Plays the song for `frames` output frames, mixing each stretch with both
 // mixers; false (with a test failure) at the first difference.
-bool playAndCompare(Song* song, int32_t frames) {
+bool playAndCompare(Playback* player, int32_t frames) {
+    Song* song = player->song;
+    Voice* const voices = player->voices;
     std::vector<float> span(2 * 4096);
     std::vector<float> expectedSpan(span.size());
     Voice expected[VOICE_COUNT];
     for (int32_t done = 0; done < frames;) {
         if (song->samplesLeft == 0) {
-            song->tickFunction(song);
+            playTick(player);
             song->samplesLeft = std::max(song->samplesPerTick, 1);
         }
         const int32_t n = std::min({song->samplesLeft, frames - done, 4096});
         std::fill(span.begin(), span.end(), 0.0f);
         std::fill(expectedSpan.begin(), expectedSpan.end(), 0.0f);
         std::copy(voices, voices + VOICE_COUNT, expected);
-        mixVoices(span.data(), n);
-        for (Voice& voice : expected) reference::mixVoice(voice, expectedSpan.data(), n, rampLength, rampScale);
+        mixVoices(player, span.data(), n);
+        for (Voice& voice : expected)
+            reference::mixVoice(voice, expectedSpan.data(), n, player->rampLength, player->rampScale);
         if (std::memcmp(span.data(), expectedSpan.data(), 2 * sizeof(float) * static_cast<size_t>(n)) != 0) {
             ADD_FAILURE() << "mix differs at frame " << done;
             return false;
@@ -63,20 +68,20 @@ bool playAndCompare(Song* song, int32_t frames) {
 TEST(CorpusMix, RealSongsMixBitForBitLikeTheReference) {
     const Corpus corpus = findCorpus();
     ZYM_REQUIRE_CORPUS(corpus);
-    mixRate = 44100;
-    setMixerRate(44100);
     const MixerIsa chosen = activeMixerIsa();
     for (MixerIsa isa : ALL_MIXER_ISAS) {
         if (!setMixerIsa(isa)) continue;
         for (const fs::path& path : corpus.modules) {
             SCOPED_TRACE(path.filename().string() + " on " + mixerIsaName(isa));
-            ASSERT_TRUE(installFileSource(path.c_str()));
-            Song* song = createSong();
-            ASSERT_NE(song, nullptr);
-            mixtest::clearVoices();
-            startPlayback(song);
-            const bool same = playAndCompare(song, 3 * 44100);
-            freeSong(song);
+            auto player = std::make_unique<Playback>();
+            ModuleSource source = {};
+            ASSERT_TRUE(installFileSource(&source, path.c_str()));
+            player->song = createSong(&source);
+            ASSERT_NE(player->song, nullptr);
+            clearVoices(player.get());
+            startPlayback(player.get());
+            const bool same = playAndCompare(player.get(), 3 * 44100);
+            freeSong(player->song);
             if (!same) break;
         }
     }

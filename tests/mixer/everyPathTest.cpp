@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mixer/mixerIsa.h"
 #include "output/offlineRender.h"
 #include "output/passTracker.h"
+#include "output/player.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 
@@ -33,19 +35,22 @@ uint64_t blockHash(const int16_t* values, size_t count) {
 // The hashes of the blocks of one pass of the song, rendered on isa.
 std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa) {
     EXPECT_TRUE(setMixerIsa(isa));
+    auto player = std::make_unique<Player>();
+    player->song = song;
     PassTracker tracker;
-    trackPasses(song, &tracker, PlayPlan{});
-    const int64_t frames = measureSongFrames(song, &tracker, MAX_FRAMES);
+    trackPasses(player.get(), &tracker, PlayPlan{});
+    const int64_t frames = measureSongFrames(player.get(), &tracker, MAX_FRAMES);
     std::vector<uint64_t> hashes;
-    if (!beginOfflineRender(song)) {
+    if (!beginOfflineRender(player.get())) {
         ADD_FAILURE() << "the offline render did not begin";
         return hashes;
     }
-    const size_t values = 2 * static_cast<size_t>(outputSizes.blockFrames);
-    for (int64_t done = 0; done < frames; done += outputSizes.blockFrames)
-        hashes.push_back(blockHash(renderNextBlock(nullptr), values));
-    endOfflineRender();
-    stopTrackingPasses(song, &tracker);
+    const int32_t blockFrames = player->outputSizes.blockFrames;
+    const size_t values = 2 * static_cast<size_t>(blockFrames);
+    for (int64_t done = 0; done < frames; done += blockFrames)
+        hashes.push_back(blockHash(renderNextBlock(player.get(), nullptr), values));
+    endOfflineRender(player.get());
+    stopTrackingPasses(player.get(), &tracker);
     return hashes;
 }
 

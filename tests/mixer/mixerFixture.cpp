@@ -42,14 +42,6 @@ OwnedSample::~OwnedSample() {
     releaseMemory(sample.loopRepeats);
 }
 
-void clearVoices() {
-    for (int i = 0; i < VOICE_COUNT; ++i) {
-        voices[i] = Voice{};
-        voices[i].slot = i;
-        voices[i].stepWhole = 1;
-    }
-}
-
 Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t left, int32_t right) {
     Voice voice{};
     voice.sample = sample;

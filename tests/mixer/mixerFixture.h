@@ -31,9 +31,6 @@ struct OwnedSample {
 std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint8_t loopMode,
                                         uint32_t loopStart = 0, uint32_t loopLength = 0, int16_t sentinel = 32767);
 
-// Zeroes every voice, then sets each slot and stepWhole 1 (as output start does).
-void clearVoices();
-
 // A playing voice with settled levels (no ramp pending) at a 32.32 position.
 Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t left, int32_t right);
 

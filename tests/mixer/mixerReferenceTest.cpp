@@ -21,6 +21,10 @@ using namespace mixtest;
 
 namespace {
 
+// The mixer every case mixes with.
+zym::detail::Mixer mixer;
+Voice* const voices = mixer.voices;
+
 using Random = std::mt19937_64;
 
 uint64_t below(Random& random, uint64_t bound) {
@@ -93,8 +97,8 @@ void silence(Voice* voice) {
 // that plays on) or between calls (ramping to silence, and back out of it).
 void runScenario(uint64_t seed, int32_t rate, bool silent = false) {
     Random random(seed);
-    setMixerRate(rate);
-    clearVoices();
+    setMixerRate(&mixer, rate);
+    clearVoices(&mixer);
     std::vector<std::unique_ptr<OwnedSample>> samples;
     const int voiceCount = 1 + static_cast<int>(below(random, 6));
     for (int i = 0; i < voiceCount; ++i) {
@@ -116,8 +120,9 @@ void runScenario(uint64_t seed, int32_t rate, bool silent = false) {
         for (float& value : span)
             value = static_cast<float>(static_cast<int32_t>(below(random, 2001)) - 1000) * 0.25f;
         std::vector<float> reference = span;
-        mixVoices(span.data(), frames);
-        for (Voice& voice : expected) reference::mixVoice(voice, reference.data(), frames, rampLength, rampScale);
+        mixVoices(&mixer, span.data(), frames);
+        for (Voice& voice : expected)
+            reference::mixVoice(voice, reference.data(), frames, mixer.rampLength, mixer.rampScale);
         ASSERT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0)
             << "seed " << seed << " call " << call;
         for (int slot = 0; slot < VOICE_COUNT; ++slot) {
@@ -150,7 +155,7 @@ void runOnEveryPath(uint64_t seeds, bool silent) {
         }
     }
     setMixerIsa(chosen);
-    setMixerRate(44100);
+    setMixerRate(&mixer, 44100);
 }
 
 TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) {
@@ -190,18 +195,18 @@ TEST(MixerAgainstReference, ALookAheadThatCountsPastTheLoopsEndIsFollowed) {
     ASSERT_NE(frames[LOOP_START + LOOP_LENGTH + 1], frames[LOOP_START + 1]);
     auto sample = makeSample(frames, LOOP_FORWARD, LOOP_START, LOOP_LENGTH);
     const MixerIsa chosen = activeMixerIsa();
-    setMixerRate(44100);
+    setMixerRate(&mixer, 44100);
     for (MixerIsa isa : ALL_MIXER_ISAS) {
         if (!setMixerIsa(isa)) continue;
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << mixerIsaName(isa) << ": " << c.what);
-            clearVoices();
+            clearVoices(&mixer);
             voices[0] = settledVoice(&sample->sample, position, step, c.level, c.level);
             Voice expected = voices[0];
             std::vector<float> span(2 * static_cast<size_t>(c.frames), 1.0f);
             std::vector<float> reference = span;
-            mixVoices(span.data(), c.frames);
-            reference::mixVoice(expected, reference.data(), c.frames, rampLength, rampScale);
+            mixVoices(&mixer, span.data(), c.frames);
+            reference::mixVoice(expected, reference.data(), c.frames, mixer.rampLength, mixer.rampScale);
             EXPECT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0);
             expectSameVoice(voices[0], expected);
         }
@@ -253,7 +258,7 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
         {5000, 12345, 0x0005'3A8C'0001ull, uint64_t{9000} << 32},  // 5.2 frames per frame
         {300, 1, 0x0000'7F3E'0DC1'2B07ull >> 20, uint64_t{300} << 32},
     };
-    setMixerRate(44100);
+    setMixerRate(&mixer, 44100);
     const int32_t blocks[] = {882, 881, 883, 1, 3445};
     for (const Case& c : cases) {
         // Level 0: a silent voice is only moved, never mixed, and must move alike.
@@ -263,7 +268,7 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
                                             << int{mode} << " level " << level);
             auto sample = makeSample(std::vector<int16_t>(c.loopStart + c.loopLength, 1), mode, c.loopStart,
                                      c.loopLength);
-            clearVoices();
+            clearVoices(&mixer);
             voices[0] = settledVoice(&sample->sample, c.start, c.step, level, level);
             const uint64_t start = uint64_t{c.loopStart} << 32;
             const uint64_t length = uint64_t{c.loopLength} << 32;
@@ -271,7 +276,7 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
             uint64_t mixed = 0;
             for (int block = 0; mixed < 30ull * 44100; ++block) {
                 const int32_t frames = blocks[block % 5];
-                mixVoices(span.data(), frames);
+                mixVoices(&mixer, span.data(), frames);
                 mixed += static_cast<uint64_t>(frames);
                 if (mode == LOOP_FORWARD) {
                     uint64_t position = positionOf(voices[0]);

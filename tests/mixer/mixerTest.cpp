@@ -20,21 +20,23 @@ namespace {
 
 constexpr float K = 1.0f / 255.0f;
 
-class Mixer : public ::testing::Test {
+class Mixing : public ::testing::Test {
 protected:
     void SetUp() override {
-        setMixerRate(44100);
-        clearVoices();
+        setMixerRate(&mixer, 44100);
+        clearVoices(&mixer);
     }
     // Mixes frames into a fresh zeroed span and returns it.
-    static std::vector<float> mix(int32_t frames) {
+    std::vector<float> mix(int32_t frames) {
         std::vector<float> span(2 * static_cast<size_t>(frames > 0 ? frames : 0) + 2, 0.0f);
-        mixVoices(span.data(), frames);
+        mixVoices(&mixer, span.data(), frames);
         return span;
     }
+    zym::detail::Mixer mixer;
+    Voice* const voices = mixer.voices;
 };
 
-TEST_F(Mixer, RampLengthFollowsTheRate) {
+TEST_F(Mixing, RampLengthFollowsTheRate) {
     struct Case {
         int32_t rate;
         int32_t length;
@@ -47,26 +49,26 @@ TEST_F(Mixer, RampLengthFollowsTheRate) {
         {300, 0, 0.0f},  // too slow for a single ramp frame
     };
     for (const Case& c : cases) {
-        setMixerRate(c.rate);
-        EXPECT_EQ(rampLength, c.length) << c.rate;
-        EXPECT_EQ(rampScale, c.scale) << c.rate;
+        setMixerRate(&mixer, c.rate);
+        EXPECT_EQ(mixer.rampLength, c.length) << c.rate;
+        EXPECT_EQ(mixer.rampScale, c.scale) << c.rate;
     }
 }
 
-TEST_F(Mixer, ZeroOrNegativeFrameCountsChangeNothing) {
+TEST_F(Mixing, ZeroOrNegativeFrameCountsChangeNothing) {
     auto sample = makeSample({100, 200, 300}, LOOP_FORWARD, 0, 3);
     voices[3] = settledVoice(&sample->sample, ONE + ONE / 2, ONE / 3, 40, 60);
     voices[3].leftLevel = 90;  // a pending ramp must not start either
     const Voice before = voices[3];
     for (int32_t frames : {0, -1, -100000}) {
         std::vector<float> span(8, 1.5f);
-        mixVoices(span.data(), frames);
+        mixVoices(&mixer, span.data(), frames);
         for (float value : span) EXPECT_EQ(value, 1.5f);
         expectSameVoice(voices[3], before);
     }
 }
 
-TEST_F(Mixer, SamplesWithoutFramesEndInTheirFirstSpan) {
+TEST_F(Mixing, SamplesWithoutFramesEndInTheirFirstSpan) {
     // The empty sample, and degenerate loops that could neither wrap nor reflect.
     auto forwardEmpty = makeSample({}, LOOP_FORWARD, 0, 0);
     auto pingPongEmpty = makeSample({}, LOOP_PINGPONG, 4, 0);
@@ -82,7 +84,7 @@ TEST_F(Mixer, SamplesWithoutFramesEndInTheirFirstSpan) {
     }
 }
 
-TEST_F(Mixer, OneShotAtUnitStepAddsEachFrameOnceThenFrees) {
+TEST_F(Mixing, OneShotAtUnitStepAddsEachFrameOnceThenFrees) {
     const std::vector<int16_t> frames = {1000, -2000, 3000, -4000, 32767, -32768, 7};
     auto sample = makeSample(frames, LOOP_NONE);
     voices[9] = settledVoice(&sample->sample, 0, ONE, 127, 51);
@@ -96,7 +98,7 @@ TEST_F(Mixer, OneShotAtUnitStepAddsEachFrameOnceThenFrees) {
     EXPECT_EQ(positionOf(voices[9]), 0u);
 }
 
-TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
+TEST_F(Mixing, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
     // One frame from the end, a voice that does not move is treated by the
     // look-ahead as moving 0x017C6F8C / 2^32 per frame: 2^24 / 0x17C6F = 172.3,
     // so it mixes 173 frames of the same value and then ends.
@@ -109,7 +111,7 @@ TEST_F(Mixer, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
     EXPECT_EQ(voices[0].sample, nullptr);
 }
 
-TEST_F(Mixer, ForwardLoopWrapsByWholeLoopLengthsKeepingTheFraction) {
+TEST_F(Mixing, ForwardLoopWrapsByWholeLoopLengthsKeepingTheFraction) {
     // Loop 5..15, step 25: every frame overshoots the end by more than a loop.
     std::vector<int16_t> frames(15);
     for (size_t i = 0; i < 15; ++i) frames[i] = static_cast<int16_t>(100 * i);
@@ -129,7 +131,7 @@ TEST_F(Mixer, ForwardLoopWrapsByWholeLoopLengthsKeepingTheFraction) {
     EXPECT_EQ(positionOf(voices[0]), expected[3]);
 }
 
-TEST_F(Mixer, ForwardLoopJustShortOfItsEndStillAdvances) {
+TEST_F(Mixing, ForwardLoopJustShortOfItsEndStillAdvances) {
     // 100 / 2^32 frame before the loop end the 24-bit look-ahead sees no
     // distance; the voice must still take its frame and wrap, not stall.
     auto sample = makeSample({1, 2, 3, 4}, LOOP_FORWARD, 0, 4);
@@ -138,7 +140,7 @@ TEST_F(Mixer, ForwardLoopJustShortOfItsEndStillAdvances) {
     EXPECT_EQ(positionOf(voices[0]), 3 * ONE - 100);
 }
 
-TEST_F(Mixer, PingPongReflectsOneUnitBelowTheMirrorImage) {
+TEST_F(Mixing, PingPongReflectsOneUnitBelowTheMirrorImage) {
     // Loop 100..200; 199.75 + 0.5 reaches 200.25 and turns into 199.75 - 2^-32.
     auto sample = makeSample(std::vector<int16_t>(300, 1), LOOP_PINGPONG, 100, 100);
     voices[0] = settledVoice(&sample->sample, 199 * ONE + 3 * ONE / 4, ONE / 2, 255, 255);
@@ -155,7 +157,7 @@ TEST_F(Mixer, PingPongReflectsOneUnitBelowTheMirrorImage) {
     EXPECT_EQ(voices[0].direction, 1);
 }
 
-TEST_F(Mixer, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
+TEST_F(Mixing, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
     // Rewound to 0 while moving backward through loop 100..150: reflected at
     // the start (to 200 - 2^-32), then at the end (to exactly 100, backward),
     // then at the start again (to 100 - 2^-32, forward), all before a frame.
@@ -171,7 +173,7 @@ TEST_F(Mixer, BackwardVoiceBelowTheLoopIsReflectedIntoItAtOnce) {
     EXPECT_LE(span[0], 100.0f);
 }
 
-TEST_F(Mixer, PingPongReflectsNearTheTopOfThePositionRange) {
+TEST_F(Mixing, PingPongReflectsNearTheTopOfThePositionRange) {
     // A loop of frames 2^30 .. 2^31 - 1, as a sample of 2^31 - 1 frames can
     // hold: twice its start or end no longer fits a signed 64-bit 32.32 value,
     // so the reflections must not be computed as 2 x E - P - 1 directly. The
@@ -206,7 +208,7 @@ TEST_F(Mixer, PingPongReflectsNearTheTopOfThePositionRange) {
     }
 }
 
-TEST_F(Mixer, ReadsNeverReachBeforeTheSampleData) {
+TEST_F(Mixing, ReadsNeverReachBeforeTheSampleData) {
     // A ping-pong loop starting at frame 0. Frame 0 holds 0 and the sentinel
     // before the data 32767, so any read of it would leave a trace in the mix.
     auto sample = makeSample({0, 1000, 2000, 3000}, LOOP_PINGPONG, 0, 4, 32767);
@@ -226,7 +228,7 @@ TEST_F(Mixer, ReadsNeverReachBeforeTheSampleData) {
     EXPECT_EQ(voices[0].direction, 1);
 }
 
-TEST_F(Mixer, FreshVoiceRampsUpOverExactly128Frames) {
+TEST_F(Mixing, FreshVoiceRampsUpOverExactly128Frames) {
     auto sample = makeSample(std::vector<int16_t>(400, 1000), LOOP_FORWARD, 0, 400);
     voices[0] = settledVoice(&sample->sample, 0, ONE, 100, 50);
     voices[0].currentLeft = voices[0].currentRight = 0;  // as a note start leaves it
@@ -252,7 +254,7 @@ TEST_F(Mixer, FreshVoiceRampsUpOverExactly128Frames) {
     EXPECT_EQ(voices[0].rampStepLeft, 0.0f);
 }
 
-TEST_F(Mixer, RampCutByTheEndOfACallResumesFromTheStoredLevels) {
+TEST_F(Mixing, RampCutByTheEndOfACallResumesFromTheStoredLevels) {
     auto sample = makeSample(std::vector<int16_t>(400, 1000), LOOP_FORWARD, 0, 400);
     voices[0] = settledVoice(&sample->sample, 0, ONE, 100, 50);
     voices[0].currentLeft = voices[0].currentRight = 0;
@@ -274,7 +276,7 @@ TEST_F(Mixer, RampCutByTheEndOfACallResumesFromTheStoredLevels) {
     EXPECT_EQ(voices[0].rampFramesLeft, 0);
 }
 
-TEST_F(Mixer, LeftOnlyRampKeepsTheRightGainOverEverySpan) {
+TEST_F(Mixing, LeftOnlyRampKeepsTheRightGainOverEverySpan) {
     // A loop of 7 frames at step 1.5 cuts the ramp into many spans.
     auto sample = makeSample(std::vector<int16_t>(20, 1000), LOOP_FORWARD, 3, 7);
     for (int16_t& frame : sample->storage) frame = 1000;  // guard frames too
@@ -288,7 +290,7 @@ TEST_F(Mixer, LeftOnlyRampKeepsTheRightGainOverEverySpan) {
     EXPECT_EQ(voices[0].currentRight, 80 * 256);
 }
 
-TEST_F(Mixer, TargetsChangedDuringARampRestartItFromTheAppliedLevel) {
+TEST_F(Mixing, TargetsChangedDuringARampRestartItFromTheAppliedLevel) {
     auto sample = makeSample(std::vector<int16_t>(400, 1000), LOOP_FORWARD, 0, 400);
     voices[0] = settledVoice(&sample->sample, 0, ONE, 100, 100);
     voices[0].currentLeft = voices[0].currentRight = 0;
@@ -307,7 +309,7 @@ TEST_F(Mixer, TargetsChangedDuringARampRestartItFromTheAppliedLevel) {
     EXPECT_EQ(voices[0].rampStepLeft, static_cast<float>(-(applied >> 8)) * K * (1.0f / 128));
 }
 
-TEST_F(Mixer, ConversionRoundsTiesToEvenAndClips) {
+TEST_F(Mixing, ConversionRoundsTiesToEvenAndClips) {
     const float in[] = {2.5f,  3.5f,     -2.5f,    40000.0f,  -40000.0f, 0.49999997f,
                         -0.5f, 32766.5f, 32767.4f, -32768.4f, -32767.5f, 1.5f};
     const int16_t expected[] = {2, 4, -2, 32767, -32768, 0, 0, 32766, 32767, -32768, -32768, 2};

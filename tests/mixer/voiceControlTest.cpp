@@ -4,6 +4,7 @@
 #include "mixer/voice.h"
 #include "engine/voiceControl.h"
 #include "engine/channel.h"
+#include "engine/playback.h"
 #include "mixerFixture.h"
 #include "song/song.h"
 
@@ -21,9 +22,9 @@ namespace {
 class VoiceControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        mixRate = 44100;
-        setMixerRate(44100);
-        clearVoices();
+        setMixerRate(&playback, 44100);
+        clearVoices(&playback);
+        playback.song = &song;
         channel = Channel{};
         channel.voice = &voices[5];
         channel.volume = 64;
@@ -38,8 +39,10 @@ protected:
     }
     void apply(uint8_t changes) {
         channel.changes = changes;
-        applyVoiceChanges(&channel, &sample->sample, &song);
+        applyVoiceChanges(&playback, &channel, &sample->sample);
     }
+    Playback playback;
+    Voice* const voices = playback.voices;
     Channel channel;
     Song song;
     std::unique_ptr<OwnedSample> sample;
@@ -220,7 +223,7 @@ TEST_F(VoiceControl, StartOffsetAtOrPastTheLoopEndStartsFromTheBeginning) {
     };
     const Case cases[] = {{5000, 0}, {4000, 0}, {3999, 3999}, {10, 10}};  // loop ends at 4000
     for (const Case& c : cases) {
-        clearVoices();
+        clearVoices(&playback);
         channel.voice = &voices[5];
         voices[5].startOffset = c.offset;
         apply(CHANGE_TRIGGER);
@@ -234,11 +237,11 @@ TEST_F(VoiceControl, EmptySampleIsSetAndFreedByTheMixer) {
     voices[5] = settledVoice(&old->sample, 0, ONE, 60, 70);
     voices[5].slot = 5;
     channel.changes = CHANGE_TRIGGER | CHANGE_VOLUME;
-    applyVoiceChanges(&channel, &emptySample, &song);
+    applyVoiceChanges(&playback, &channel, &emptySample);
     ASSERT_EQ(channel.voice, &voices[37]);
     EXPECT_EQ(voices[37].sample, &emptySample);
     std::vector<float> span(64);
-    mixVoices(span.data(), 32);
+    mixVoices(&playback, span.data(), 32);
     EXPECT_EQ(voices[37].sample, nullptr);
     EXPECT_EQ(voices[5].sample, &old->sample);  // still fading out
     EXPECT_EQ(voices[5].rampFramesLeft, 128 - 32);

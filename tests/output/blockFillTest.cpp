@@ -8,6 +8,7 @@
 #include "mixer/mixer.h"
 #include "output/offlineRender.h"
 #include "output/outputStream.h"
+#include "output/player.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"
 #include "tests/output/standInDevice.h"
@@ -34,30 +35,34 @@ TEST(OutputSizes, FollowTheOutputRate) {
         {4410, 88, 12, "exactly 88 frames"},
         {11025, 220, 32, "220.5 frames: the integer 220 is a multiple of 4"},
     };
+    Player player;
+    const OutputSizes& outputSizes = player.outputSizes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        mixRate = c.rate;
-        computeOutputSizes();
+        player.mixRate = c.rate;
+        computeOutputSizes(&player);
         EXPECT_EQ(outputSizes.blockFrames, c.blockFrames);
         EXPECT_EQ(outputSizes.ringFrames, 100 * c.blockFrames);
         EXPECT_EQ(outputSizes.blockCount, 100);
         EXPECT_EQ(outputSizes.secondsPerFrame, 1.0f / static_cast<float>(c.rate));
-        EXPECT_EQ(rampLength, c.rampFrames);
-        EXPECT_EQ(rampScale, 1.0f / static_cast<float>(c.rampFrames));
+        EXPECT_EQ(player.rampLength, c.rampFrames);
+        EXPECT_EQ(player.rampScale, 1.0f / static_cast<float>(c.rampFrames));
     }
-    mixRate = 44100;
-    computeOutputSizes();
+    player.mixRate = 44100;
+    computeOutputSizes(&player);
     EXPECT_EQ(outputSizes.secondsPerFrame, 2.2675737e-05f);
-    EXPECT_EQ(rampScale, 0.0078125f);
+    EXPECT_EQ(player.rampScale, 0.0078125f);
 }
 
 TEST(BlockFill, ABlockWith300FramesLeftMixesThemThenRunsOneTick) {
     resetTickRecorder(1000);
     Song song = makeRecordingSong();
-    ASSERT_TRUE(beginOfflineRender(&song));
+    Player player;
+    recordTicksOf(&player, &song);
+    ASSERT_TRUE(beginOfflineRender(&player));
     song.samplesLeft = 300;
     BlockInfo info = {};
-    ASSERT_NE(renderNextBlock(&info), nullptr);
+    ASSERT_NE(renderNextBlock(&player, &info), nullptr);
     ASSERT_EQ(tickCount(), 1);
     EXPECT_EQ(tickAt(0).block, 0);
     EXPECT_EQ(tickAt(0).elapsedMs, 6);  // 300 frames: 6.80 ms, truncated
@@ -66,7 +71,7 @@ TEST(BlockFill, ABlockWith300FramesLeftMixesThemThenRunsOneTick) {
     EXPECT_EQ(info.elapsedMs, 19);
     EXPECT_EQ(info.row, 0);
     EXPECT_EQ(info.order, 0x00);  // currentOrder 0x1200: low 8 bits
-    endOfflineRender();
+    endOfflineRender(&player);
 }
 
 // The first block of a song for a range of tick lengths.
@@ -92,15 +97,17 @@ TEST(BlockFill, TicksAndElapsedTimeFollowTheTickLength) {
         SCOPED_TRACE(c.what);
         resetTickRecorder(c.tickFrames);
         Song song = makeRecordingSong();
-        ASSERT_TRUE(beginOfflineRender(&song));
+        Player player;
+        recordTicksOf(&player, &song);
+        ASSERT_TRUE(beginOfflineRender(&player));
         BlockInfo info = {};
-        ASSERT_NE(renderNextBlock(&info), nullptr);
+        ASSERT_NE(renderNextBlock(&player, &info), nullptr);
         EXPECT_EQ(tickCount(), c.ticks);
         EXPECT_EQ(tickAt(0).elapsedMs, 0);  // the song's first tick comes first
         EXPECT_EQ(song.elapsedMs, c.elapsedMs);
         EXPECT_EQ(info.elapsedMs, c.elapsedMs);
         EXPECT_EQ(song.samplesLeft, c.samplesLeft);
-        endOfflineRender();
+        endOfflineRender(&player);
     }
 }
 
@@ -109,52 +116,58 @@ TEST(BlockFill, TicksAndElapsedTimeFollowTheTickLength) {
 TEST(BlockFill, ElapsedTimeWrapsAfterTwoToThe31Milliseconds) {
     resetTickRecorder(884);
     Song song = makeRecordingSong();
-    ASSERT_TRUE(beginOfflineRender(&song));
+    Player player;
+    recordTicksOf(&player, &song);
+    ASSERT_TRUE(beginOfflineRender(&player));
     song.elapsedMs = INT32_MAX - 5;
     song.samplesLeft = 884;
     BlockInfo info = {};
-    ASSERT_NE(renderNextBlock(&info), nullptr);
+    ASSERT_NE(renderNextBlock(&player, &info), nullptr);
     EXPECT_EQ(song.elapsedMs, INT32_MIN + 14);  // 20 ms on from 2^31 - 6
     EXPECT_EQ(info.elapsedMs, INT32_MIN + 14);
-    endOfflineRender();
+    endOfflineRender(&player);
 }
 
 TEST(BlockFill, RenderGoesRoundTheRingBlockAfterBlock) {
     resetTickRecorder(884);
     Song song = makeRecordingSong();
-    ASSERT_TRUE(beginOfflineRender(&song));
-    const int16_t* first = renderNextBlock(nullptr);
+    Player player;
+    recordTicksOf(&player, &song);
+    ASSERT_TRUE(beginOfflineRender(&player));
+    const int16_t* first = renderNextBlock(&player, nullptr);
     for (int i = 1; i < 100; ++i) {
-        ASSERT_EQ(renderNextBlock(nullptr), first + i * 884 * 2);
+        ASSERT_EQ(renderNextBlock(&player, nullptr), first + i * 884 * 2);
     }
     BlockInfo info = {};
-    EXPECT_EQ(renderNextBlock(&info), first);
+    EXPECT_EQ(renderNextBlock(&player, &info), first);
     EXPECT_EQ(info.row, 100);
     EXPECT_EQ(info.elapsedMs, 101 * 20);
     EXPECT_EQ(tickAt(100).block, 0);
-    endOfflineRender();
-    EXPECT_EQ(renderNextBlock(nullptr), nullptr);
+    endOfflineRender(&player);
+    EXPECT_EQ(renderNextBlock(&player, nullptr), nullptr);
 }
 
-TEST(OfflineRender, RefusesANullSongAndLeavesARunningStreamAlone) {
-    EXPECT_FALSE(beginOfflineRender(nullptr));
-    if (!installDummySource()) {
-        GTEST_SKIP() << "the module source cannot be installed yet";
-    }
+TEST(OfflineRender, RefusesAPlayerWithoutASongAndLeavesItsRunningStreamAlone) {
+    Player player;
+    EXPECT_FALSE(beginOfflineRender(&player));
+    ASSERT_TRUE(installDummySource(&player.source));
     resetStandIn();
     resetTickRecorder(884);
     Song song = makeRecordingSong();
-    loadedSong = &song;
-    ASSERT_TRUE(startOutput());
+    recordTicksOf(&player, &song);
+    ASSERT_TRUE(startOutput(&player));
+    EXPECT_FALSE(beginOfflineRender(&player));
+    endOfflineRender(&player);
+    EXPECT_NE(player.pcmRing, nullptr);
+    EXPECT_EQ(player.playingSong, &song);
     Song other = makeRecordingSong();
-    EXPECT_FALSE(beginOfflineRender(&other));
-    endOfflineRender();
-    EXPECT_NE(pcmRing, nullptr);
-    EXPECT_EQ(playingSong, &song);
-    EXPECT_TRUE(stopOutput(&song));
-    loadedSong = nullptr;
-    EXPECT_TRUE(beginOfflineRender(&other));
-    endOfflineRender();
+    Player another;
+    recordTicksOf(&another, &other);
+    EXPECT_TRUE(beginOfflineRender(&another)) << "another player renders beside the stream";
+    endOfflineRender(&another);
+    EXPECT_TRUE(stopOutput(&player));
+    EXPECT_TRUE(beginOfflineRender(&player));
+    endOfflineRender(&player);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "output/deviceRing.h"
 #include "output/offlineRender.h"
 #include "output/outputStream.h"
+#include "output/player.h"
 #include "output/soundDevice.h"
 #include "song/song.h"
 #include "song/songRelease.h"
@@ -81,12 +82,14 @@ constexpr uint32_t READ_BYTES = 512 * 4;
 // The first `blocks` blocks of the song's offline render.
 std::vector<int16_t> offlineRender(Song* song, uint32_t blocks) {
     std::vector<int16_t> pcm;
-    if (!beginOfflineRender(song)) return pcm;
+    Player player;
+    player.song = song;
+    if (!beginOfflineRender(&player)) return pcm;
     for (uint32_t b = 0; b < blocks; ++b) {
-        const int16_t* block = renderNextBlock(nullptr);
+        const int16_t* block = renderNextBlock(&player, nullptr);
         pcm.insert(pcm.end(), block, block + 2 * BLOCK_FRAMES);
     }
-    endOfflineRender();
+    endOfflineRender(&player);
     return pcm;
 }
 
@@ -104,14 +107,15 @@ int64_t firstDifference(const std::vector<int16_t>& heard, const int16_t* expect
 // step, and what the device received is the offline render from the place in
 // the ring where it started.
 TEST(DeviceWrap, TheDeviceHearsTheOfflineRenderAcrossTheWrap) {
-    installMemorySource();
-    Song* song = createSong();
+    Player player;
+    player.source = embeddedModuleSource();
+    Song* song = createSong(&player.source);
     ASSERT_NE(song, nullptr);
-    loadedSong = song;
+    player.song = song;
     const uint64_t start = POSITION_WRAP - 10 * BLOCK_BYTES;
     const uint64_t end = TWO_TO_32 + 20 * BLOCK_BYTES;
     startRingDeviceCountAt(start);
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     std::vector<int16_t> heard;
     std::vector<int16_t> chunk(READ_BYTES / 2);
     uint64_t played = start;
@@ -123,7 +127,7 @@ TEST(DeviceWrap, TheDeviceHearsTheOfflineRenderAcrossTheWrap) {
         ASSERT_EQ(ringDevicePosition(), played % POSITION_WRAP) << "at byte " << played;
         ASSERT_EQ(soundDeviceBytesPlayed(), played);
     }
-    EXPECT_TRUE(stopOutput(song));
+    EXPECT_TRUE(stopOutput(&player));
 
     // The device began at block 90 of the primed ring.
     const uint32_t firstFrame = static_cast<uint32_t>(start % RING_BYTES) / 4;
@@ -136,31 +140,32 @@ TEST(DeviceWrap, TheDeviceHearsTheOfflineRenderAcrossTheWrap) {
     EXPECT_EQ(differs, -1) << "frame " << differs << " of " << frames << " heard, "
                            << (start + 4 * static_cast<uint64_t>(differs)) << " bytes into playback";
     EXPECT_TRUE(freeSong(song));
-    loadedSong = nullptr;
 }
 
 // Blocks converted into the caller's memory, whole or cut short, hold what the
 // ring would, and blocks converted into the ring between them take the ring's
 // slots in turn; nothing is converted unless a block waits.
 TEST(OfflineRender, ConvertsIntoTheCallersMemoryAsIntoTheRing) {
-    installMemorySource();
-    Song* song = createSong();
+    Player player;
+    player.source = embeddedModuleSource();
+    Song* song = createSong(&player.source);
     ASSERT_NE(song, nullptr);
+    player.song = song;
     const uint32_t blocks = 120;  // past the ring's end
     std::vector<int16_t> expected = offlineRender(song, blocks);
     ASSERT_EQ(expected.size(), size_t{blocks} * BLOCK_FRAMES * 2);
-    ASSERT_TRUE(beginOfflineRender(song));
+    ASSERT_TRUE(beginOfflineRender(&player));
     int16_t none[4] = {7, 7, 7, 7};
-    EXPECT_FALSE(convertMixedBlockInto(none, 1));
+    EXPECT_FALSE(convertMixedBlockInto(&player, none, 1));
     EXPECT_EQ(none[0], 7);
     const int16_t* ring = nullptr;
     std::vector<int16_t> pcm(BLOCK_FRAMES * 2 + 2, 0x5555);
     for (uint32_t b = 0; b < blocks; ++b) {
         SCOPED_TRACE(b);
-        ASSERT_NE(mixNextBlockOnly(nullptr), nullptr);
+        ASSERT_NE(mixNextBlockOnly(&player, nullptr), nullptr);
         const int16_t* want = expected.data() + size_t{b} * BLOCK_FRAMES * 2;
         if (b % 4 == 3) {
-            const int16_t* block = convertMixedBlock();
+            const int16_t* block = convertMixedBlock(&player);
             if (ring == nullptr) ring = block - size_t{b} * BLOCK_FRAMES * 2;
             EXPECT_EQ(block, ring + size_t{b % 100} * BLOCK_FRAMES * 2);
             EXPECT_TRUE(std::equal(want, want + BLOCK_FRAMES * 2, block));
@@ -170,13 +175,13 @@ TEST(OfflineRender, ConvertsIntoTheCallersMemoryAsIntoTheRing) {
         const uint32_t asked = b % 2 == 0 ? BLOCK_FRAMES + 1 : 1 + b * 7 % BLOCK_FRAMES;
         const uint32_t frames = asked > BLOCK_FRAMES ? BLOCK_FRAMES : asked;
         std::fill(pcm.begin(), pcm.end(), 0x5555);
-        ASSERT_TRUE(convertMixedBlockInto(pcm.data(), static_cast<int32_t>(asked)));
+        ASSERT_TRUE(convertMixedBlockInto(&player, pcm.data(), static_cast<int32_t>(asked)));
         EXPECT_TRUE(std::equal(want, want + frames * 2, pcm.begin()));
         EXPECT_EQ(pcm[frames * 2], 0x5555) << "nothing past the frames asked for";
-        EXPECT_FALSE(convertMixedBlockInto(pcm.data(), 1));
+        EXPECT_FALSE(convertMixedBlockInto(&player, pcm.data(), 1));
     }
     EXPECT_NE(expected, std::vector<int16_t>(expected.size(), 0)) << "the song is not silent here";
-    endOfflineRender();
+    endOfflineRender(&player);
     EXPECT_TRUE(freeSong(song));
 }
 

@@ -6,7 +6,7 @@ using namespace zym::detail;
 
 namespace {
 
-void* openNothing(const char*) {
+void* openNothing(const ModuleSource*) {
     return nullptr;
 }
 void closeNothing(void*) {}
@@ -20,7 +20,7 @@ int32_t tellNothing(void*) {
 
 }  // namespace
 
-bool installDummySource() {
-    installModuleSource(openNothing, closeNothing, readNothing, seekNothing, tellNothing);
-    return moduleSourceInstalled();
+bool installDummySource(ModuleSource* source) {
+    installModuleSource(source, openNothing, closeNothing, readNothing, seekNothing, tellNothing);
+    return moduleSourceInstalled(source);
 }

@@ -2,5 +2,7 @@
 // them installed.
 #pragma once
 
-// Installs them; true when the module source reports itself installed.
-bool installDummySource();
+#include "song/moduleSource.h"
+
+// Installs them in source; true when it reports itself installed.
+bool installDummySource(zym::detail::ModuleSource* source);

@@ -22,6 +22,7 @@
 
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
+#include "output/player.h"
 #include "song/song.h"
 #include "song/songRelease.h"
 #include "song/xmReader.h"
@@ -91,18 +92,20 @@ private:
 // The embedded song rendered offline from its start, at least bytes long.
 std::vector<char> renderEmbeddedSong(size_t bytes) {
     std::vector<char> pcm;
-    installMemorySource();
-    Song* song = createSong();
-    if (song == nullptr || !beginOfflineRender(song)) {
+    Player player;
+    player.source = embeddedModuleSource();
+    Song* song = createSong(&player.source);
+    player.song = song;
+    if (song == nullptr || !beginOfflineRender(&player)) {
         freeSong(song);
         return pcm;
     }
     while (pcm.size() < bytes) {
-        const int16_t* block = renderNextBlock(nullptr);
+        const int16_t* block = renderNextBlock(&player, nullptr);
         const char* first = reinterpret_cast<const char*>(block);
-        pcm.insert(pcm.end(), first, first + outputSizes.blockFrames * 4);
+        pcm.insert(pcm.end(), first, first + player.outputSizes.blockFrames * 4);
     }
-    endOfflineRender();
+    endOfflineRender(&player);
     freeSong(song);
     return pcm;
 }
@@ -122,9 +125,7 @@ protected:
 
 TEST_F(Intro, TheDeviceReceivesExactlyTheOfflineRenderOfTheSong) {
     const std::vector<char> rendered = renderEmbeddedSong(8 * BYTES_PER_SECOND);
-    if (rendered.empty()) {
-        GTEST_SKIP() << "the embedded song cannot be loaded yet";
-    }
+    ASSERT_FALSE(rendered.empty()) << "the embedded song cannot be loaded";
     const std::string capturePath = temporaryPath("zym-intro-capture");
     const std::string outputPath = temporaryPath("zym-intro-output");
     {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "output/outputStream.h"
+#include "output/player.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "tests/output/dummySource.h"
@@ -24,19 +25,15 @@ constexpr uint32_t POSITION_WRAP = static_cast<uint32_t>((uint64_t{1} << 32) / R
 class OutputStream : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!installDummySource()) {
-            GTEST_SKIP() << "the module source cannot be installed yet";
-        }
+        ASSERT_TRUE(installDummySource(&player.source));
         resetStandIn();
         resetTickRecorder(884);
         song = makeRecordingSong();
-        loadedSong = &song;
+        recordTicksOf(&player, &song);
     }
-    void TearDown() override {
-        stopOutput(&song);
-        loadedSong = nullptr;
-    }
+    void TearDown() override { stopOutput(&player); }
     Song song = {};
+    Player player;
 };
 
 // The blocks count blocks from first on, wrapping from 99 to 0.
@@ -49,8 +46,8 @@ std::vector<int32_t> blockRun(int32_t first, int32_t count) {
 }
 
 TEST_F(OutputStream, StartPrimesEveryBlockOnceFromTheSongsFirstTick) {
-    ASSERT_TRUE(startOutput());
-    EXPECT_EQ(fillIndex, 0);
+    ASSERT_TRUE(startOutput(&player));
+    EXPECT_EQ(player.fillIndex, 0);
     EXPECT_EQ(blocksTickedFrom(0), blockRun(0, 100));
     // The first tick comes before anything is mixed.
     EXPECT_EQ(tickAt(0).elapsedMs, 0);
@@ -60,12 +57,12 @@ TEST_F(OutputStream, StartPrimesEveryBlockOnceFromTheSongsFirstTick) {
     EXPECT_EQ(device.opens, 1);
     EXPECT_EQ(device.plays, 1);
     EXPECT_EQ(device.framesPerSecond, 44100);
-    EXPECT_EQ(device.ring, pcmRing);
+    EXPECT_EQ(device.ring, player.pcmRing);
     EXPECT_EQ(device.ringBytes, RING_BYTES);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(mixArea) % 16, 0u);
-    EXPECT_EQ(outputSizes.blockFrames, 884);
-    EXPECT_EQ(outputSizes.ringFrames, 88400);
-    EXPECT_EQ(outputSizes.blockCount, 100);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(player.mixArea) % 16, 0u);
+    EXPECT_EQ(player.outputSizes.blockFrames, 884);
+    EXPECT_EQ(player.outputSizes.ringFrames, 88400);
+    EXPECT_EQ(player.outputSizes.blockCount, 100);
 }
 
 // One stream, the play position moved step by step; each row lists the blocks
@@ -78,7 +75,7 @@ TEST_F(OutputStream, RefillFillsUpToButNotIncludingTheCursorsBlock) {
         const char* what;
     };
     const Step steps[] = {
-        {0, 0, 0, "cursor in block 0 with fillIndex 0: nothing"},
+        {0, 0, 0, "cursor in block 0 with player.fillIndex 0: nothing"},
         {BLOCK_BYTES, 0, 1, "cursor enters block 1: block 0 only"},
         {2 * BLOCK_BYTES - 4, 0, 0, "last frame of block 1: nothing more"},
         {5 * BLOCK_BYTES + 8, 1, 4, "a jump to block 5 fills 1 to 4"},
@@ -89,7 +86,7 @@ TEST_F(OutputStream, RefillFillsUpToButNotIncludingTheCursorsBlock) {
         {0x10u + RING_BYTES + 3 * BLOCK_BYTES, 0, 3,
          "more than a ring later (a stall): only the cursor's place in the ring counts"},
     };
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         int32_t before = tickCount();
@@ -102,23 +99,23 @@ TEST_F(OutputStream, RefillFillsUpToButNotIncludingTheCursorsBlock) {
 TEST_F(OutputStream, BlockRecordsHoldTheSongPositionAtEachBlocksEnd) {
     // Two ticks per block: the record shows the second tick's row and order.
     resetTickRecorder(442);
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     setStandInPosition(3 * BLOCK_BYTES);
     ASSERT_TRUE(waitForRefillPoll());
     // The refill has rewritten blocks 0 to 2 with ticks 200 to 205.
     BlockInfo heard = {};
-    ASSERT_TRUE(heardBlockInfo(&heard));
+    ASSERT_TRUE(heardBlockInfo(&player, &heard));
     EXPECT_EQ(heard.row, 7);             // block 3 still holds ticks 6 and 7
     EXPECT_EQ(heard.order, 0x07);        // 0x1207, low 8 bits
     EXPECT_EQ(heard.elapsedMs, 4 * 20);  // 4 x 884 frames, 20 ms each
     setStandInPosition(4 * BLOCK_BYTES + 12);
     ASSERT_TRUE(waitForRefillPoll());
-    ASSERT_TRUE(heardBlockInfo(&heard));
+    ASSERT_TRUE(heardBlockInfo(&player, &heard));
     EXPECT_EQ(heard.row, 9);
     EXPECT_EQ(heard.elapsedMs, 5 * 20);
     setStandInPosition(RING_BYTES + 12);
     ASSERT_TRUE(waitForRefillPoll());
-    ASSERT_TRUE(heardBlockInfo(&heard));
+    ASSERT_TRUE(heardBlockInfo(&player, &heard));
     EXPECT_EQ(heard.row, 201);  // block 0 was refilled with ticks 200, 201
     EXPECT_EQ(heard.elapsedMs, 101 * 20);
 }
@@ -127,8 +124,8 @@ TEST_F(OutputStream, BlockRecordsHoldTheSongPositionAtEachBlocksEnd) {
 // end of the ring too; without a stream there is nothing to tell.
 TEST_F(OutputStream, HeardFramesAreTheDevicesBytesOverFour) {
     uint64_t frames = 7;
-    EXPECT_FALSE(heardFrames(&frames));
-    ASSERT_TRUE(startOutput());
+    EXPECT_FALSE(heardFrames(&player, &frames));
+    ASSERT_TRUE(startOutput(&player));
     const struct {
         uint32_t bytes;
         uint64_t frames;
@@ -136,17 +133,17 @@ TEST_F(OutputStream, HeardFramesAreTheDevicesBytesOverFour) {
         {0, 0}, {3, 0}, {4, 1}, {3 * BLOCK_BYTES + 12, 3 * 884 + 3}, {5 * RING_BYTES + 8, 5 * 88400 + 2}};
     for (const auto& reading : readings) {
         setStandInPosition(reading.bytes);
-        ASSERT_TRUE(heardFrames(&frames));
+        ASSERT_TRUE(heardFrames(&player, &frames));
         EXPECT_EQ(frames, reading.frames) << reading.bytes << " bytes";
     }
-    EXPECT_FALSE(heardFrames(nullptr));
-    stopOutput(&song);
-    EXPECT_FALSE(heardFrames(&frames));
+    EXPECT_FALSE(heardFrames(&player, nullptr));
+    stopOutput(&player);
+    EXPECT_FALSE(heardFrames(&player, &frames));
 }
 
 TEST_F(OutputStream, StartWithoutASongOpensNoDevice) {
-    loadedSong = nullptr;
-    EXPECT_FALSE(startOutput());
+    player.song = nullptr;
+    EXPECT_FALSE(startOutput(&player));
     EXPECT_EQ(standInState().opens, 0);
     EXPECT_EQ(tickCount(), 0);
 }
@@ -154,41 +151,44 @@ TEST_F(OutputStream, StartWithoutASongOpensNoDevice) {
 TEST_F(OutputStream, StartFailsCleanlyWithoutADevice) {
     song.samplesLeft = 77;
     refuseStandInOpen(true);
-    EXPECT_FALSE(startOutput());
+    EXPECT_FALSE(startOutput(&player));
     EXPECT_EQ(standInState().opens, 0);
     EXPECT_EQ(tickCount(), 0);  // nothing primed
     // What was set up before the device was asked for stays until stopOutput:
     // the song put at its start, the playing song and the block records.
     EXPECT_EQ(song.samplesLeft, 0);
-    EXPECT_EQ(playingSong, &song);
-    EXPECT_NE(blockInfos, nullptr);
+    EXPECT_EQ(player.playingSong, &song);
+    EXPECT_NE(player.blockInfos, nullptr);
     BlockInfo none = {};
-    EXPECT_FALSE(heardBlockInfo(&none));
-    EXPECT_TRUE(stopOutput(&song));
+    EXPECT_FALSE(heardBlockInfo(&player, &none));
+    EXPECT_TRUE(stopOutput(&player));
     EXPECT_EQ(standInState().closes, 0);
-    EXPECT_EQ(blockInfos, nullptr);
+    EXPECT_EQ(player.blockInfos, nullptr);
 }
 
 // Without a module source the start fails, but only after it has ended the
 // stream that was running; no device is opened and the song is not touched.
 TEST_F(OutputStream, StartWithoutAModuleSourceEndsTheRunningStreamAndFails) {
-    ASSERT_TRUE(startOutput());
-    installModuleSource(nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(startOutput(&player));
+    installModuleSource(&player.source, nullptr, nullptr, nullptr, nullptr, nullptr);
     int32_t ticksBefore = tickCount();
-    EXPECT_FALSE(startOutput());
-    ASSERT_TRUE(installDummySource());
+    EXPECT_FALSE(startOutput(&player));
+    ASSERT_TRUE(installDummySource(&player.source));
     StandInState device = standInState();
     EXPECT_EQ(device.opens, 1);
     EXPECT_EQ(device.closes, 1);
     EXPECT_FALSE(device.playing);
-    EXPECT_EQ(playingSong, nullptr);
-    EXPECT_EQ(blockInfos, nullptr);
+    EXPECT_EQ(player.playingSong, nullptr);
+    EXPECT_EQ(player.blockInfos, nullptr);
     EXPECT_EQ(tickCount(), ticksBefore);
 }
 
-TEST_F(OutputStream, StopWithANullSongChangesNothing) {
-    ASSERT_TRUE(startOutput());
-    EXPECT_FALSE(stopOutput(nullptr));
+// Stopping a player that holds no song is refused, and the running stream
+// of another player goes on.
+TEST_F(OutputStream, StopOfAPlayerWithoutASongChangesNothing) {
+    ASSERT_TRUE(startOutput(&player));
+    Player idle;
+    EXPECT_FALSE(stopOutput(&idle));
     StandInState device = standInState();
     EXPECT_TRUE(device.open);
     EXPECT_TRUE(device.playing);
@@ -200,32 +200,32 @@ TEST_F(OutputStream, StopWithANullSongChangesNothing) {
 }
 
 TEST_F(OutputStream, StopReleasesEverythingOnceAndStopsTheRefill) {
-    ASSERT_TRUE(startOutput());
-    EXPECT_TRUE(stopOutput(&song));
+    ASSERT_TRUE(startOutput(&player));
+    EXPECT_TRUE(stopOutput(&player));
     StandInState device = standInState();
     EXPECT_FALSE(device.open);
     EXPECT_EQ(device.resets, 1);
     EXPECT_EQ(device.closes, 1);
-    EXPECT_EQ(pcmRing, nullptr);
-    EXPECT_EQ(mixArea, nullptr);
-    EXPECT_EQ(blockInfos, nullptr);
-    EXPECT_EQ(playingSong, nullptr);
-    EXPECT_EQ(fillIndex, 0);
+    EXPECT_EQ(player.pcmRing, nullptr);
+    EXPECT_EQ(player.mixArea, nullptr);
+    EXPECT_EQ(player.blockInfos, nullptr);
+    EXPECT_EQ(player.playingSong, nullptr);
+    EXPECT_EQ(player.fillIndex, 0);
     BlockInfo none = {};
-    EXPECT_FALSE(heardBlockInfo(&none));
+    EXPECT_FALSE(heardBlockInfo(&player, &none));
 
     // With nothing running it releases nothing and still gives true.
-    EXPECT_TRUE(stopOutput(&song));
+    EXPECT_TRUE(stopOutput(&player));
     EXPECT_EQ(standInState().resets, 1);
     EXPECT_EQ(standInState().closes, 1);
 }
 
 TEST_F(OutputStream, StartEndsARunningStreamFirst) {
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     setStandInPosition(10 * BLOCK_BYTES);
     ASSERT_TRUE(waitForRefillPoll());
     resetTickRecorder(884);
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     StandInState device = standInState();
     EXPECT_EQ(device.opens, 2);
     EXPECT_EQ(device.closes, 1);

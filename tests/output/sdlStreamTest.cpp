@@ -12,6 +12,7 @@
 #include "mixer/mixer.h"
 #include "output/outputStream.h"
 #include "output/sdl/sdlSoundDevice.h"
+#include "output/player.h"
 #include "output/soundDevice.h"
 #include "song/song.h"
 #include "song/songRelease.h"
@@ -31,20 +32,17 @@ class DummyDriverStream : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (!installDummySource()) {
-            GTEST_SKIP() << "the module source cannot be installed yet";
-        }
+        ASSERT_TRUE(installDummySource(&player.source));
         resetTickRecorder(884);
         song = makeRecordingSong();
-        loadedSong = &song;
+        recordTicksOf(&player, &song);
     }
     void TearDown() override {
-        stopOutput(&song);
-        mixRate = 44100;
+        stopOutput(&player);
         setSoundDeviceBufferFrames(512);
-        loadedSong = nullptr;
     }
     Song song = {};
+    Player player;
 };
 
 // The block under the device's play cursor.
@@ -56,19 +54,19 @@ TEST_F(DummyDriverStream, AThousandStartsAndStops) {
     // Each start primes the whole ring and each close waits for up to two
     // device buffers: a low rate and short buffers keep the thousand quick
     // while every step of starting and stopping still runs.
-    mixRate = 4410;
+    player.mixRate = 4410;
     setSoundDeviceBufferFrames(4);
     for (int cycle = 0; cycle < 1000; ++cycle) {
-        ASSERT_TRUE(startOutput()) << "cycle " << cycle;
-        ASSERT_TRUE(stopOutput(&song)) << "cycle " << cycle;
+        ASSERT_TRUE(startOutput(&player)) << "cycle " << cycle;
+        ASSERT_TRUE(stopOutput(&player)) << "cycle " << cycle;
     }
-    EXPECT_EQ(playingSong, nullptr);
+    EXPECT_EQ(player.playingSong, nullptr);
     BlockInfo none = {};
-    EXPECT_FALSE(heardBlockInfo(&none));
+    EXPECT_FALSE(heardBlockInfo(&player, &none));
 }
 
 TEST_F(DummyDriverStream, KeepsTheRingFilledBehindTheCursor) {
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     std::this_thread::sleep_for(milliseconds(300));
     // About 15 blocks have been played and refilled; the refill is at most a
     // poll and a device buffer behind the cursor.
@@ -80,7 +78,7 @@ TEST_F(DummyDriverStream, KeepsTheRingFilledBehindTheCursor) {
 }
 
 TEST_F(DummyDriverStream, AStallLongerThanTheRingRecovers) {
-    ASSERT_TRUE(startOutput());
+    ASSERT_TRUE(startOutput(&player));
     std::this_thread::sleep_for(milliseconds(100));
     // The next block's tick sleeps for 2.5 s while the device plays on: the
     // cursor laps the 2-second ring.
@@ -107,19 +105,17 @@ TEST_F(DummyDriverStream, AStallLongerThanTheRingRecovers) {
 // the stream before the song's memory goes.
 TEST(DummyDriverSong, FreeSongWhileTheStreamRuns) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    installMemorySource();
-    Song* song = createSong();
-    if (song == nullptr) {
-        GTEST_SKIP() << "the embedded song cannot be loaded yet";
-    }
-    loadedSong = song;
-    ASSERT_TRUE(startOutput());
+    Player player;
+    player.source = embeddedModuleSource();
+    Song* song = createSong(&player.source);
+    ASSERT_NE(song, nullptr) << "the embedded song cannot be loaded";
+    player.song = song;
+    ASSERT_TRUE(startOutput(&player));
     std::this_thread::sleep_for(milliseconds(200));
     EXPECT_TRUE(freeSong(song));
-    loadedSong = nullptr;
-    EXPECT_EQ(playingSong, nullptr);
+    EXPECT_EQ(player.playingSong, nullptr);
     BlockInfo none = {};
-    EXPECT_FALSE(heardBlockInfo(&none));
+    EXPECT_FALSE(heardBlockInfo(&player, &none));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "output/outputState.h"
+#include "output/player.h"
 
 using namespace zym::detail;
 
@@ -19,10 +20,11 @@ std::atomic<int32_t> stallMs{0};
 
 // Logs the tick, stalls if asked, gives the row and order a recognisable
 // value and sets the tick length.
-void recordTick(Song* song) {
+void recordTick(Player* player) {
+    Song* song = player->song;
     int32_t index = ticks.load(std::memory_order_relaxed);
     if (index < LOG_CAPACITY) {
-        tickLog[index] = {fillIndex, song->elapsedMs, song->samplesLeft};
+        tickLog[index] = {player->fillIndex, song->elapsedMs, song->samplesLeft};
     }
     int32_t stall = stallMs.exchange(0, std::memory_order_acq_rel);
     if (stall > 0) {
@@ -36,13 +38,17 @@ void recordTick(Song* song) {
 
 }  // namespace
 
+void recordTicksOf(Player* player, Song* song) {
+    player->song = song;
+    player->tickFunction = recordTick;
+}
+
 Song makeRecordingSong() {
     Song song = {};
     song.songLength = 1;
     song.defaultSpeed = 6;
     song.defaultBpm = 125;
     song.initialGlobalVolume = 64;
-    song.tickFunction = recordTick;
     return song;
 }
 

@@ -1,4 +1,4 @@
-// A song without patterns whose tick function records, for every tick, the
+// A song without patterns played through a tick function that records, for every tick, the
 // block being filled and the song's state, and sets the tick length the test
 // chose. Ticks are logged on whichever thread fills blocks; read the log only
 // up to tickCount() (an acquire load), which the filling thread raises after
@@ -18,8 +18,15 @@ struct TickRecord {
     int32_t samplesLeft;  // the song's samplesLeft when the tick began
 };
 
-// A zeroed song that plays through recordTick: no channels, 125 BPM.
+namespace zym::detail {
+struct Player;
+}  // namespace zym::detail
+
+// A zeroed song for recordTicksOf: no channels, 125 BPM.
 Song makeRecordingSong();
+
+// Gives the player song, to be played through the recording tick function.
+void recordTicksOf(Player* player, Song* song);
 
 // Clears the log; every later tick lasts frames frames.
 void resetTickRecorder(int32_t frames);

@@ -10,6 +10,7 @@
 
 #include "mixer/mixer.h"
 #include "output/outputState.h"
+#include "output/player.h"
 #include "song/fileSource.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
@@ -60,9 +61,10 @@ uint32_t seedOf(const fs::path& path) {
 TEST_P(CorpusModule, RendersAMinuteWithOnlyFiniteMixValues) {
     LoadedSong song(loadBytes(bytes));
     ASSERT_NE(song, nullptr);
-    computeOutputSizes();
-    const int32_t blockFrames = outputSizes.blockFrames;
-    const int32_t blocks = (RENDER_SECONDS * mixRate + blockFrames - 1) / blockFrames;
+    Player sizes;
+    computeOutputSizes(&sizes);
+    const int32_t blockFrames = sizes.outputSizes.blockFrames;
+    const int32_t blocks = (RENDER_SECONDS * sizes.mixRate + blockFrames - 1) / blockFrames;
     bool audible = false;
     EXPECT_EQ(renderSongBlocks(song.get(), blocks, &audible), "");
     // The minute was mixed, not silence from a song that never started.
@@ -92,8 +94,9 @@ TEST_P(CorpusModule, LoadAndFreeCyclesLeakNothing) {
         ASSERT_NE(fromMemory, nullptr);
         EXPECT_EQ(playSongTicks(fromMemory, 50), "");
         EXPECT_TRUE(freeSong(fromMemory));
-        ASSERT_TRUE(installFileSource(GetParam().c_str()));
-        Song* fromFile = createSong();
+        ModuleSource source = {};
+        ASSERT_TRUE(installFileSource(&source, GetParam().c_str()));
+        Song* fromFile = createSong(&source);
         ASSERT_NE(fromFile, nullptr);
         EXPECT_TRUE(freeSong(fromFile));
     }

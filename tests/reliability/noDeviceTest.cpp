@@ -5,6 +5,7 @@
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
 #include "output/outputStream.h"
+#include "output/player.h"
 #include "song/songRelease.h"
 #include "song/xmReader.h"
 
@@ -13,26 +14,26 @@ using namespace zym::detail;
 namespace {
 
 TEST(NoSoundDevice, StreamDoesNotStartAndTheSongStillRendersOffline) {
-    installMemorySource();
-    Song* song = createSong();
+    Player player;
+    player.source = embeddedModuleSource();
+    Song* song = createSong(&player.source);
     ASSERT_NE(song, nullptr);
-    loadedSong = song;
+    player.song = song;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        EXPECT_FALSE(startOutput());
-        EXPECT_EQ(pcmRing, nullptr);
-        EXPECT_EQ(mixArea, nullptr);
+        EXPECT_FALSE(startOutput(&player));
+        EXPECT_EQ(player.pcmRing, nullptr);
+        EXPECT_EQ(player.mixArea, nullptr);
         BlockInfo none = {};
-        EXPECT_FALSE(heardBlockInfo(&none));
+        EXPECT_FALSE(heardBlockInfo(&player, &none));
     }
     // What the failed start set up is released by the next stop.
-    EXPECT_TRUE(stopOutput(song));
-    EXPECT_EQ(playingSong, nullptr);
-    EXPECT_EQ(blockInfos, nullptr);
+    EXPECT_TRUE(stopOutput(&player));
+    EXPECT_EQ(player.playingSong, nullptr);
+    EXPECT_EQ(player.blockInfos, nullptr);
 
-    ASSERT_TRUE(beginOfflineRender(song));
-    EXPECT_NE(renderNextBlock(nullptr), nullptr);
-    endOfflineRender();
-    loadedSong = nullptr;
+    ASSERT_TRUE(beginOfflineRender(&player));
+    EXPECT_NE(renderNextBlock(&player, nullptr), nullptr);
+    endOfflineRender(&player);
     EXPECT_TRUE(freeSong(song));
 }
 

@@ -48,8 +48,9 @@ TEST(ModuleFiles, EveryCorpusModuleLoadsThroughBothSources) {
     ZYM_REQUIRE_CORPUS(corpus);
     for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
-        ASSERT_TRUE(installFileSource(path.c_str()));
-        SongPointer fromFile(createSong());
+        ModuleSource source = {};
+        ASSERT_TRUE(installFileSource(&source, path.c_str()));
+        SongPointer fromFile(createSong(&source));
         ASSERT_NE(fromFile, nullptr);
         EXPECT_EQ(songInvariantFault(fromFile.get()), "");
         EXPECT_GT(fromFile->instrumentCount, 0);
@@ -72,8 +73,8 @@ TEST(ModuleFiles, RegressionFilesLoadSafelyOrAreRefused) {
 }
 
 TEST(ModuleFiles, EmbeddedImageLoadsWithTheIntroSongsFigures) {
-    installMemorySource();
-    SongPointer song(createSong());
+    const ModuleSource source = embeddedModuleSource();
+    SongPointer song(createSong(&source));
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(songInvariantFault(song.get()), "");
     EXPECT_EQ(song->songLength, 26);

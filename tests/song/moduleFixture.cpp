@@ -6,8 +6,8 @@
 using namespace zym::detail;
 
 SongPointer loadModule(const std::vector<uint8_t>& bytes) {
-    installMemorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return SongPointer(createSong());
+    const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return SongPointer(createSong(&source));
 }
 
 XmSample eightBitSample(std::vector<int16_t> frames) {

@@ -1,5 +1,6 @@
-// The source slots, the stream layer, and the memory and file sources: reads
-// and seeks stay inside the image, whatever count, offset or origin they get.
+// The source records, the stream layer, and the memory and file sources:
+// reads and seeks stay inside the image, whatever count, offset or origin they
+// get, and sources over different images serve each their own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,11 +58,11 @@ const SourceCase SOURCE_CASES[] = {
     {"only the origin's low 8 bits count", 10, Step::seek, 5, 0x101, 0, 15},
 };
 
-// Runs every case against the installed source, which serves countingImage().
-void runSourceCases() {
+// Runs every case against the source, which serves countingImage().
+void runSourceCases(const ModuleSource* source) {
     for (const SourceCase& c : SOURCE_CASES) {
         SCOPED_TRACE(c.what);
-        ModuleStream* stream = openModuleStream();
+        ModuleStream* stream = openModuleStream(source);
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(streamTell(stream), 0);
         streamSeek(stream, c.startAt, 0);
@@ -86,13 +87,35 @@ void runSourceCases() {
 
 TEST(MemorySource, ReadsAndSeeksStayInsideTheImage) {
     const std::vector<uint8_t> image = countingImage();
-    installMemorySourceOver(image.data(), IMAGE_SIZE);
-    runSourceCases();
+    const ModuleSource source = memorySourceOver(image.data(), IMAGE_SIZE);
+    runSourceCases(&source);
+}
+
+TEST(MemorySource, SourcesOverTwoImagesServeEachItsOwn) {
+    const std::vector<uint8_t> image = countingImage();
+    const uint8_t other[3] = {200, 201, 202};
+    const ModuleSource counting = memorySourceOver(image.data(), IMAGE_SIZE);
+    const ModuleSource three = memorySourceOver(other, 3);
+    ModuleStream* first = openModuleStream(&counting);
+    ModuleStream* second = openModuleStream(&three);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    streamSeek(first, 7, 0);
+    uint8_t a = 0, b = 0;
+    EXPECT_EQ(streamRead(&b, 1, second), 1);
+    EXPECT_EQ(streamRead(&a, 1, first), 1);
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(b, 200);
+    streamSeek(second, 0, 2);
+    EXPECT_EQ(streamTell(second), 3);
+    EXPECT_EQ(streamTell(first), 8);
+    closeModuleStream(first);
+    closeModuleStream(second);
 }
 
 TEST(MemorySource, ServesTheEmbeddedImage) {
-    installMemorySource();
-    ModuleStream* stream = openModuleStream();
+    const ModuleSource source = embeddedModuleSource();
+    ModuleStream* stream = openModuleStream(&source);
     ASSERT_NE(stream, nullptr);
     streamSeek(stream, 0, 2);
     EXPECT_EQ(streamTell(stream), embeddedModuleSize);
@@ -105,8 +128,8 @@ TEST(MemorySource, ServesTheEmbeddedImage) {
 
 TEST(MemorySource, EmptyOrNegativeImageGivesNothing) {
     const uint8_t byte = 1;
-    installMemorySourceOver(&byte, -5);
-    ModuleStream* stream = openModuleStream();
+    const ModuleSource source = memorySourceOver(&byte, -5);
+    ModuleStream* stream = openModuleStream(&source);
     ASSERT_NE(stream, nullptr);
     uint8_t destination = 0;
     EXPECT_EQ(streamRead(&destination, 1, stream), 0);
@@ -118,14 +141,16 @@ TEST(MemorySource, EmptyOrNegativeImageGivesNothing) {
 TEST(ModuleSource, AnyNullOperationLeavesNoSourceInstalled) {
     for (int missing = 0; missing < 5; ++missing) {
         SCOPED_TRACE(missing);
-        installMemorySource();
-        ASSERT_TRUE(moduleSourceInstalled());
-        installModuleSource(missing == 0 ? nullptr : memorySourceOpen, missing == 1 ? nullptr : memorySourceClose,
-                            missing == 2 ? nullptr : memorySourceRead, missing == 3 ? nullptr : memorySourceSeek,
-                            missing == 4 ? nullptr : memorySourceTell);
-        EXPECT_FALSE(moduleSourceInstalled());
-        EXPECT_EQ(openModuleStream(), nullptr);
+        ModuleSource source = embeddedModuleSource();
+        ASSERT_TRUE(moduleSourceInstalled(&source));
+        installModuleSource(&source, missing == 0 ? nullptr : memorySourceOpen,
+                            missing == 1 ? nullptr : memorySourceClose, missing == 2 ? nullptr : memorySourceRead,
+                            missing == 3 ? nullptr : memorySourceSeek, missing == 4 ? nullptr : memorySourceTell);
+        EXPECT_FALSE(moduleSourceInstalled(&source));
+        EXPECT_EQ(openModuleStream(&source), nullptr);
     }
+    EXPECT_FALSE(moduleSourceInstalled(nullptr));
+    EXPECT_EQ(openModuleStream(nullptr), nullptr);
 }
 
 TEST(ModuleSource, NullStreamIsHarmless) {
@@ -136,14 +161,16 @@ TEST(ModuleSource, NullStreamIsHarmless) {
     closeModuleStream(nullptr);
 }
 
-void* refusingOpen(const char*) {
+void* refusingOpen(const ModuleSource*) {
     return nullptr;
 }
 
 TEST(ModuleSource, SourceThatCannotOpenGivesNoStream) {
-    installModuleSource(refusingOpen, memorySourceClose, memorySourceRead, memorySourceSeek, memorySourceTell);
-    EXPECT_TRUE(moduleSourceInstalled());
-    EXPECT_EQ(openModuleStream(), nullptr);
+    ModuleSource source = {};
+    installModuleSource(&source, refusingOpen, memorySourceClose, memorySourceRead, memorySourceSeek,
+                        memorySourceTell);
+    EXPECT_TRUE(moduleSourceInstalled(&source));
+    EXPECT_EQ(openModuleStream(&source), nullptr);
 }
 
 class FileSourceTest : public testing::Test {
@@ -162,15 +189,17 @@ protected:
 };
 
 TEST_F(FileSourceTest, ReadsAndSeeksLikeTheMemorySource) {
-    ASSERT_TRUE(installFileSource(path.c_str()));
-    runSourceCases();
+    ModuleSource source = {};
+    ASSERT_TRUE(installFileSource(&source, path.c_str()));
+    runSourceCases(&source);
 }
 
 TEST_F(FileSourceTest, UnreadablePathInstallsNothing) {
-    installMemorySource();
-    EXPECT_FALSE(installFileSource((path + ".missing").c_str()));
-    EXPECT_FALSE(moduleSourceInstalled());
-    EXPECT_FALSE(installFileSource(nullptr));
+    ModuleSource source = embeddedModuleSource();
+    const std::string missing = path + ".missing";
+    EXPECT_FALSE(installFileSource(&source, missing.c_str()));
+    EXPECT_FALSE(moduleSourceInstalled(&source));
+    EXPECT_FALSE(installFileSource(&source, nullptr));
 }
 
 }  // namespace

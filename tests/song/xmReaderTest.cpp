@@ -30,7 +30,6 @@ TEST(XmReader, ReadsTheHeaderAndPreparesPlayback) {
     EXPECT_EQ(song->defaultBpm, 140);
     EXPECT_EQ(song->instrumentCount, 1);
     EXPECT_EQ(song->initialGlobalVolume, 64);
-    EXPECT_EQ(song->tickFunction, &playTick);
     EXPECT_EQ(song->samplesPerTick, 0);  // playback fields stay for startOutput
     EXPECT_EQ(song->speed, 0);
 }

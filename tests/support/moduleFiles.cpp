@@ -35,6 +35,6 @@ std::string testNameOf(const fs::path& path) {
 }
 
 Song* loadBytes(const std::vector<uint8_t>& bytes) {
-    installMemorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
-    return createSong();
+    const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return createSong(&source);
 }

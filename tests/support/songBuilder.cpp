@@ -145,8 +145,9 @@ void buildInstrument(Instrument* instrument, const InstrumentRecipe& recipe) {
     instrument->fadeOut = recipe.fadeOut;
 }
 
-// One state row from the song and channel table.
-TickState captureState(const Song* song, int32_t tickPlayed) {
+// One state row from the song and the playback's channels.
+TickState captureState(const Playback& playback, int32_t tickPlayed) {
+    const Song* song = playback.song;
     TickState state{tickPlayed,
                     song->currentRow,
                     song->currentOrder,
@@ -160,7 +161,7 @@ TickState captureState(const Song* song, int32_t tickPlayed) {
                     {}};
     int count = song->channelCount < 0 ? 0
                                        : (song->channelCount > CHANNEL_COUNT ? CHANNEL_COUNT : song->channelCount);
-    state.channels.assign(channels, channels + count);
+    state.channels.assign(playback.channels, playback.channels + count);
     return state;
 }
 
@@ -212,7 +213,6 @@ Song* buildSong(const SongRecipe& recipe) {
         for (Sample*& slot : song->instruments[i].samples) slot = &emptySample;
         buildInstrument(&song->instruments[i], recipe.instruments[i]);
     }
-    song->tickFunction = playTick;
     return song.release();
 }
 
@@ -237,17 +237,25 @@ SongPointer makeSong(const SongRecipe& recipe) {
     return SongPointer(buildSong(recipe));
 }
 
+Playback& testPlayback() {
+    static Playback playback;
+    return playback;
+}
+
 std::vector<TickState> runTicks(Song* song, int tickCount) {
-    startPlayback(song);
+    testPlayback().song = song;
+    startPlayback(&testPlayback());
     return continueTicks(song, tickCount);
 }
 
 std::vector<TickState> continueTicks(Song* song, int tickCount) {
+    Playback& playback = testPlayback();
+    playback.song = song;
     std::vector<TickState> states;
     for (int i = 0; i < tickCount; ++i) {
         int32_t tick = song->currentTick;
-        playTick(song);
-        states.push_back(captureState(song, tick));
+        playTick(&playback);
+        states.push_back(captureState(playback, tick));
     }
     return states;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/channel.h"
+#include "engine/playback.h"
 #include "song/song.h"
 
 #include <cstdint>
@@ -83,7 +84,7 @@ struct SongRecipe {
 // Parses one cell ("C-4 01 50 F03"); throws std::invalid_argument on bad text.
 NoteCell parseCell(const std::string& text);
 
-// Allocates and fills a Song; tickFunction is playTick. Throws on bad cell text.
+// Allocates and fills a Song. Throws on bad cell text.
 Song* buildSong(const SongRecipe& recipe);
 
 // Releases everything buildSong allocated (without touching the output stream).
@@ -111,6 +112,11 @@ struct TickState {
     int32_t nextOrder;
     std::vector<Channel> channels;  // copies of the first channelCount entries
 };
+
+// The playback that runTicks and continueTicks play songs on, one for the
+// test program (its tests run one at a time): its channels and voices stay as
+// the last tick left them, and its mixRate is the one the ticks use.
+Playback& testPlayback();
 
 // Runs startPlayback, then tickCount calls of playTick, recording each tick.
 std::vector<TickState> runTicks(Song* song, int tickCount);

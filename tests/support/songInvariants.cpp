@@ -71,7 +71,6 @@ std::string headerFault(const Song& song) {
     }
     if (song.channelCount < 1 || song.channelCount > 32) return "channel count outside 1 to 32";
     if (song.defaultBpm < 1) return "a default tempo below 1";
-    if (song.tickFunction == nullptr) return "no tick function";
     if (song.initialGlobalVolume != 64) return "initial global volume not 64";
     if (song.patterns == nullptr) return "no pattern table";
     for (int i = 0; i < song.songLength; ++i) {

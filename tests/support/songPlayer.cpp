@@ -6,10 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include <memory>
+
 #include "mixer/mixer.h"
 #include "output/offlineRender.h"
 #include "output/outputState.h"
-#include "engine/channel.h"
+#include "output/player.h"
 #include "song/song.h"
 
 using namespace zym::detail;
@@ -22,15 +24,17 @@ int64_t firstNonFinite(const float* values, int64_t count) {
 }
 
 std::string playSongTicks(Song* song, int32_t ticks) {
-    setMixerRate(mixRate);
-    clearVoices();
-    startPlayback(song);
+    auto player = std::make_unique<Player>();
+    player->song = song;
+    setMixerRate(player.get(), player->mixRate);
+    clearVoices(player.get());
+    startPlayback(player.get());
     std::vector<float> span(2 * PLAY_FRAMES_PER_TICK_LIMIT);
     for (int32_t tick = 0; tick < ticks; ++tick) {
-        song->tickFunction(song);
+        player->tickFunction(player.get());
         const int32_t frames = std::clamp(song->samplesPerTick, 0, PLAY_FRAMES_PER_TICK_LIMIT);
         std::fill(span.begin(), span.end(), 0.0f);
-        mixVoices(span.data(), frames);
+        mixVoices(player.get(), span.data(), frames);
         const int64_t bad = firstNonFinite(span.data(), 2 * static_cast<int64_t>(frames));
         if (bad >= 0) {
             return "value " + std::to_string(span[static_cast<size_t>(bad)]) + " at float " + std::to_string(bad) +
@@ -42,12 +46,14 @@ std::string playSongTicks(Song* song, int32_t ticks) {
 
 std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
     if (audible != nullptr) *audible = false;
-    if (!beginOfflineRender(song)) return "the offline render did not begin";
-    const int64_t floats = 2 * static_cast<int64_t>(outputSizes.blockFrames);
+    auto player = std::make_unique<Player>();
+    player->song = song;
+    if (!beginOfflineRender(player.get())) return "the offline render did not begin";
+    const int64_t floats = 2 * static_cast<int64_t>(player->outputSizes.blockFrames);
     std::string fault;
     for (int32_t b = 0; b < blocks && fault.empty(); ++b) {
-        renderNextBlock(nullptr);
-        const float* span = mixArea;
+        renderNextBlock(player.get(), nullptr);
+        const float* span = player->mixArea;
         const int64_t bad = firstNonFinite(span, floats);
         if (bad >= 0) {
             fault = "value " + std::to_string(span[bad]) + " at float " + std::to_string(bad) + " of block " +
@@ -56,6 +62,6 @@ std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
         }
         for (int64_t i = 0; audible != nullptr && !*audible && i < floats; ++i) *audible = span[i] != 0.0f;
     }
-    endOfflineRender();
+    endOfflineRender(player.get());
     return fault;
 }

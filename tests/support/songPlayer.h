@@ -20,12 +20,13 @@ using namespace zym::detail;
 // one-second limit on a slow machine.
 constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 32;
 
-// Resets voices and playback, then runs `ticks` ticks, each followed by a mix
+// Resets voices and playback on a player of its own at 44,100 Hz, then runs `ticks` ticks, each followed by a mix
 // of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT). An empty text when every
 // mixed value is finite, else what was found and at which tick.
 std::string playSongTicks(Song* song, int32_t ticks);
 
-// Renders `blocks` blocks from the song's start through the offline renderer,
+// Renders `blocks` blocks from the song's start, on a player of its own at
+// 44,100 Hz, through the offline renderer,
 // that is the output stream's block filler, and checks the float mix area of
 // every block. An empty text when every mixed value is finite, else what was
 // found and where; *audible (when not null) tells whether any was not zero.

@@ -19,6 +19,7 @@
 #include "mixer/mixer.h"
 #include "mixer/pcm16.h"
 #include "output/offlineRender.h"
+#include "output/player.h"
 #include "song/memorySource.h"
 #include "song/song.h"
 #include "song/xmReader.h"
@@ -99,22 +100,24 @@ struct Reference {
 
 Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames) {
     Reference reference;
-    mixRate = rate;
-    installMemorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
-    LoadedSong song(createSong());
-    reference.loaded = song != nullptr && beginOfflineRender(song.get());
+    const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
+    LoadedSong song(createSong(&source));
+    auto player = std::make_unique<Player>();
+    player->mixRate = rate;
+    player->song = song.get();
+    reference.loaded = song != nullptr && beginOfflineRender(player.get());
+    const size_t blockValues = 2 * static_cast<size_t>(player->outputSizes.blockFrames);
     while (reference.loaded && static_cast<int64_t>(reference.pcm.size()) < 2 * frames) {
         BlockInfo info{};
-        const int16_t* pcm = renderNextBlock(&info);
-        const float* mix = lastBlockMix();
-        reference.pcm.insert(reference.pcm.end(), pcm, pcm + 2 * outputSizes.blockFrames);
-        reference.mix.insert(reference.mix.end(), mix, mix + 2 * outputSizes.blockFrames);
+        const int16_t* pcm = renderNextBlock(player.get(), &info);
+        const float* mix = lastBlockMix(player.get());
+        reference.pcm.insert(reference.pcm.end(), pcm, pcm + blockValues);
+        reference.mix.insert(reference.mix.end(), mix, mix + blockValues);
         reference.blocks.push_back(info);
     }
-    endOfflineRender();
+    endOfflineRender(player.get());
     reference.pcm.resize(static_cast<size_t>(2 * frames));
     reference.mix.resize(static_cast<size_t>(2 * frames));
-    mixRate = 44100;
     return reference;
 }
 
@@ -351,15 +354,13 @@ TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
 
 // One song per process: a second replayer cannot load while the first holds
 // a song, and can once it is gone; orders outside the song are refused.
-TEST(Replayer, HoldsOneSongPerProcessAndRefusesOrdersOutsideIt) {
+TEST(Replayer, TwoHoldSongsAtOnceAndRefuseOrdersOutsideThem) {
     const std::vector<uint8_t> bytes = writeXm(toneModule({0, 0}, 1));
     zym::Replayer second;
     {
         zym::Replayer first;
         ASSERT_TRUE(first.loadMemory(bytes.data(), bytes.size()));
-        EXPECT_FALSE(second.loadMemory(bytes.data(), bytes.size()));
-        EXPECT_NE(std::string(second.error()).find("one song"), std::string::npos) << second.error();
-        EXPECT_TRUE(first.isLoaded());
+        ASSERT_TRUE(second.loadMemory(bytes.data(), bytes.size(), 48000)) << second.error();
         for (int order : {-1, 2}) {
             EXPECT_FALSE(first.start(order)) << order;
             EXPECT_STRNE(first.error(), "");
@@ -367,11 +368,11 @@ TEST(Replayer, HoldsOneSongPerProcessAndRefusesOrdersOutsideIt) {
         }
         EXPECT_EQ(first.render(static_cast<int16_t*>(nullptr), 10), 0u);
         first.unload();
-        EXPECT_TRUE(second.loadMemory(bytes.data(), bytes.size())) << second.error();
-        second.unload();
-        ASSERT_TRUE(first.loadMemory(bytes.data(), bytes.size()));
+        EXPECT_FALSE(first.isLoaded());
+        EXPECT_TRUE(second.isLoaded()) << "unloading one leaves the other";
+        EXPECT_EQ(second.sampleRate(), 48000);
     }
-    EXPECT_TRUE(second.loadMemory(bytes.data(), bytes.size())) << "the first replayer's end unloads it";
+    EXPECT_TRUE(second.isLoaded());
     EXPECT_STREQ(second.error(), "");
 }
 

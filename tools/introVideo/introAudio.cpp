@@ -2,6 +2,7 @@
 
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
+#include "output/player.h"
 #include "song/songRelease.h"
 #include "song/xmReader.h"
 
@@ -16,8 +17,8 @@ namespace {
 void takeFrames(IntroAudio* audio, std::int16_t* frames, std::int64_t count) {
     while (count > 0) {
         if (audio->blockLeft == 0) {
-            audio->block = renderNextBlock(nullptr);
-            audio->blockLeft = outputSizes.blockFrames;
+            audio->block = renderNextBlock(audio->player, nullptr);
+            audio->blockLeft = audio->player->outputSizes.blockFrames;
         }
         const int taken = int(std::min<std::int64_t>(count, audio->blockLeft));
         if (frames != nullptr) {
@@ -34,13 +35,15 @@ void takeFrames(IntroAudio* audio, std::int16_t* frames, std::int64_t count) {
 
 bool openIntroAudio(IntroAudio* audio, std::int64_t skipFrames, std::string* reason) {
     *audio = IntroAudio{};
-    installMemorySource();
-    audio->song = createSong();
-    if (audio->song == nullptr) {
+    audio->player = new Player;
+    audio->player->source = embeddedModuleSource();
+    audio->player->song = createSong(&audio->player->source);
+    if (audio->player->song == nullptr) {
+        closeIntroAudio(audio);
         *reason = "the embedded song cannot be read";
         return false;
     }
-    if (!beginOfflineRender(audio->song)) {
+    if (!beginOfflineRender(audio->player)) {
         *reason = "not enough memory to render the song";
         closeIntroAudio(audio);
         return false;
@@ -54,7 +57,10 @@ void readIntroAudio(IntroAudio* audio, std::int16_t* frames, int count) {
 }
 
 void closeIntroAudio(IntroAudio* audio) {
-    endOfflineRender();
-    freeSong(audio->song);
+    if (audio->player != nullptr) {
+        endOfflineRender(audio->player);
+        freeSong(audio->player->song);
+        delete audio->player;
+    }
     *audio = IntroAudio{};
 }

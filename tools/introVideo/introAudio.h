@@ -8,13 +8,13 @@
 #include <string>
 
 namespace zym::detail {
-struct Song;
+struct Player;
 }  // namespace zym::detail
 
 struct IntroAudio {
-    zym::detail::Song* song = nullptr;
-    const std::int16_t* block = nullptr;  // the block being handed out
-    int blockLeft = 0;                    // its frames not yet handed out
+    zym::detail::Player* player = nullptr;  // plays the song
+    const std::int16_t* block = nullptr;    // the block being handed out
+    int blockLeft = 0;                      // its frames not yet handed out
 };
 
 // Loads the embedded song, starts the render and passes over its first

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output/player.h"
 #include "song/fileSource.h"
 #include "song/moduleSource.h"
 #include "song/songRelease.h"
@@ -88,6 +89,7 @@ ModuleHeader parseModuleHeader(const uint8_t* bytes, size_t size) {
 // is not an XM module, or the reader refuses it.
 bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
     file->song = nullptr;
+    file->player = nullptr;
     uint8_t bytes[HEADER_BYTES] = {};
     size_t size = 0;
     if (!readHeaderBytes(path, bytes, &size, reason)) return false;
@@ -96,13 +98,18 @@ bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
         return false;
     }
     file->header = parseModuleHeader(bytes, size);
-    if (!installFileSource(path)) {
+    file->path = path;
+    file->player = new Player;
+    if (!installFileSource(&file->player->source, file->path.c_str())) {
+        releaseModuleFile(file);
         *reason = "cannot be read (unreadable, or 2 GiB or larger)";
         return false;
     }
     // The source stays installed: the output stream refuses to start without one.
-    file->song = createSong();
+    file->song = createSong(&file->player->source);
+    file->player->song = file->song;
     if (file->song == nullptr) {
+        releaseModuleFile(file);
         *reason =
             "the module is refused (an instrument with more than 16 samples, "
             "or more memory needed than is available)";
@@ -114,4 +121,6 @@ bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
 void releaseModuleFile(ModuleFile* file) {
     if (file->song != nullptr) freeSong(file->song);
     file->song = nullptr;
+    delete file->player;
+    file->player = nullptr;
 }

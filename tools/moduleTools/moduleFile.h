@@ -7,6 +7,7 @@
 #include <string>
 
 namespace zym::detail {
+struct Player;
 struct Song;
 }  // namespace zym::detail
 
@@ -19,6 +20,9 @@ struct ModuleHeader {
 struct ModuleFile {
     zym::detail::Song* song;  // null until loaded
     ModuleHeader header;
+    // The player of the song, whose module source stays installed over path.
+    zym::detail::Player* player;
+    std::string path;
 };
 
 // Loads the module at path through the file source. On failure gives false,
@@ -26,7 +30,8 @@ struct ModuleFile {
 // (e.g. "no such file or directory", "not an XM module ...").
 bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason);
 
-// Releases the song of a loaded module file; safe on one that failed to load.
+// Releases the song and the player of a loaded module file; safe on one that
+// failed to load.
 void releaseModuleFile(ModuleFile* file);
 
 // The header fields from the first bytes of a module; bytes past size count

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "mixer/mixer.h"
 #include "output/outputStream.h"
 #include "output/passTracker.h"
+#include "output/player.h"
 #include "output/sdl/sdlSoundDevice.h"
 #include "output/soundDevice.h"
 #include "song/song.h"
@@ -20,7 +20,8 @@ constexpr int POLL_MS = 20;
 // The song's length is measured up to this bound, as xmrender bounds a render.
 constexpr int64_t LENGTH_BOUND_SECONDS = 30 * 60;
 
-struct Playback {
+struct Listening {
+    Player* player;
     Song* song;
     PassTracker tracker;
     PlayPlan plan;
@@ -30,26 +31,26 @@ struct Playback {
 };
 
 // One pass from the start, measured with the sequencer alone.
-std::string measureLength(Playback* playback, int32_t rate) {
-    trackPasses(playback->song, &playback->tracker, PlayPlan{});
+std::string measureLength(Listening* playback, int32_t rate) {
+    trackPasses(playback->player, &playback->tracker, PlayPlan{});
     int64_t bound = LENGTH_BOUND_SECONDS * rate;
-    int64_t frames = measureSongFrames(playback->song, &playback->tracker, bound);
+    int64_t frames = measureSongFrames(playback->player, &playback->tracker, bound);
     return songLengthText(frames, rate, frames >= bound);
 }
 
 // (Re)starts the stream at row 0 of order, paused if playback is; false
 // when the device or the stream cannot start.
-bool startAt(Playback* playback, int32_t order) {
-    stopOutput(playback->song);
+bool startAt(Listening* playback, int32_t order) {
+    stopOutput(playback->player);
     playback->plan.startOrder = order;
-    trackPasses(playback->song, &playback->tracker, playback->plan);
-    if (!startOutput()) return false;
+    trackPasses(playback->player, &playback->tracker, playback->plan);
+    if (!startOutput(playback->player)) return false;
     if (playback->paused) holdSoundDevice(true);
     return true;
 }
 
 // Acts on one key; true when playing this module ends, with how in *end.
-bool actOnKey(Playback* playback, Key key, const BlockInfo& heard, PlayEnd* end) {
+bool actOnKey(Listening* playback, Key key, const BlockInfo& heard, PlayEnd* end) {
     int32_t last = playback->song->songLength > 0 ? playback->song->songLength - 1 : 0;
     switch (key) {
     case Key::quit: *end = PlayEnd::quit; return true;
@@ -73,17 +74,17 @@ bool actOnKey(Playback* playback, Key key, const BlockInfo& heard, PlayEnd* end)
 // Shows what is heard until the song's end, a key or a stop signal. What is
 // heard is read again after the keys, so that a pause shows the position it
 // holds.
-PlayEnd playUntilDone(Playback* playback) {
+PlayEnd playUntilDone(Listening* playback) {
     BlockInfo shown{0, 0, -1000};
     bool shownPaused = false;
     while (stopSignal() == 0) {
         BlockInfo heard{};
-        heardBlockInfo(&heard);
+        heardBlockInfo(playback->player, &heard);
         PlayEnd end = PlayEnd::quit;
         for (Key key : readKeys(POLL_MS)) {
             if (actOnKey(playback, key, heard, &end)) return end;
         }
-        bool playing = heardBlockInfo(&heard);
+        bool playing = heardBlockInfo(playback->player, &heard);
         bool changed = playing &&
                        (heard.order != shown.order || heard.row != shown.row ||
                         heard.elapsedMs / 100 != shown.elapsedMs / 100 || playback->paused != shownPaused);
@@ -102,21 +103,20 @@ PlayEnd playUntilDone(Playback* playback) {
 }  // namespace
 
 PlayEnd playModule(ModuleFile* module, const PlayOptions& options, std::string* failure) {
-    mixRate = options.rate;
-    Playback playback;
+    module->player->mixRate = options.rate;
+    Listening playback;
+    playback.player = module->player;
     playback.song = module->song;
     playback.length = measureLength(&playback, options.rate);
     playback.plan.passes = options.loop ? 0 : 1;
     playback.showLine = isatty(STDOUT_FILENO) == 1;
-    loadedSong = module->song;
     PlayEnd end = startAt(&playback, 0) ? playUntilDone(&playback) : PlayEnd::deviceFailed;
     if (end == PlayEnd::deviceFailed) {
         const char* reason = soundDeviceFailure();
         *failure = reason[0] != '\0' ? reason : "the output stream could not start (memory or threads are short)";
     }
-    stopOutput(module->song);
+    stopOutput(module->player);
     if (playback.showLine) endHeardLine();
-    stopTrackingPasses(module->song, &playback.tracker);
-    loadedSong = nullptr;
+    stopTrackingPasses(module->player, &playback.tracker);
     return end;
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "mixer/mixer.h"
 #include "output/passTracker.h"
+#include "output/player.h"
 #include "song/song.h"
 #include "tools/moduleTools/toolStatus.h"
 #include "tools/moduleTools/moduleFile.h"
@@ -43,18 +43,18 @@ int prepareModule(const RenderOptions& options, const std::string& input, Module
                                  " is past the song's last order position (" +
                                  std::to_string(module->song->songLength - 1) + ")");
     }
-    mixRate = options.rate;
+    module->player->mixRate = options.rate;
     PlayPlan plan;
     plan.passes = options.loops;
     plan.startOrder = options.startOrder;
     plan.mutedChannels = options.mutedChannels;
-    trackPasses(module->song, tracker, plan);
+    trackPasses(module->player, tracker, plan);
     return EXIT_DONE;
 }
 
 // The request for a render of the prepared module.
 RenderRequest requestFor(const RenderOptions& options, ModuleFile* module, PassTracker* tracker, bool progress) {
-    return RenderRequest{module->song, tracker, renderLength(options), options.gainDb, options.rate, progress};
+    return RenderRequest{module->player, tracker, renderLength(options), options.gainDb, options.rate, progress};
 }
 
 // The frames the render will write, found before rendering by running the
@@ -70,7 +70,7 @@ PlannedLength plannedLength(const RenderRequest& request) {
         return {std::min(length.askedFrames, length.boundFrames) + length.fadeFrames,
                 length.askedFrames > length.boundFrames};
     }
-    int64_t main = measureSongFrames(request.song, request.tracker, length.boundFrames);
+    int64_t main = measureSongFrames(request.player, request.tracker, length.boundFrames);
     return {main + length.fadeFrames, main >= length.boundFrames};
 }
 
@@ -128,7 +128,7 @@ int renderFile(const RenderOptions& options, const std::string& input, const std
     PassTracker tracker;
     int status = prepareModule(options, input, &module, &tracker);
     if (status == EXIT_DONE) status = renderPrepared(options, input, output, &module, &tracker, summary);
-    if (module.song != nullptr) stopTrackingPasses(module.song, &tracker);
+    if (module.song != nullptr) stopTrackingPasses(module.player, &tracker);
     releaseModuleFile(&module);
     return status;
 }
@@ -148,7 +148,7 @@ int describeFile(const RenderOptions& options, const std::string& input, bool la
             printModuleInfo(stdout, module, length);
         }
     }
-    if (module.song != nullptr) stopTrackingPasses(module.song, &tracker);
+    if (module.song != nullptr) stopTrackingPasses(module.player, &tracker);
     releaseModuleFile(&module);
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include "output/offlineRender.h"
 #include "output/passTracker.h"
+#include "output/player.h"
 #include "song/song.h"
 #include "tools/xmrender/audioSink.h"
 #include "tools/xmrender/progressLine.h"
@@ -49,10 +50,10 @@ void finishLine(ProgressLine* progress, const RenderRequest& request, const Bloc
 
 // Converts the mixed block's first count frames into the sink: straight into
 // its write buffer when it has room there, else through the ring.
-bool writeFrames(AudioSink* sink, int64_t count, std::string* reason) {
+bool writeFrames(Player* player, AudioSink* sink, int64_t count, std::string* reason) {
     int16_t* room = audioFramesRoom(sink, count);
-    if (room == nullptr) return writeAudioFrames(sink, convertMixedBlock(), count, reason);
-    convertMixedBlockInto(room, static_cast<int32_t>(count));
+    if (room == nullptr) return writeAudioFrames(sink, convertMixedBlock(player), count, reason);
+    convertMixedBlockInto(player, room, static_cast<int32_t>(count));
     return commitAudioFrames(sink, count, reason);
 }
 
@@ -76,26 +77,27 @@ bool cutByBound(const RenderRequest& request) {
 // frames before the stop frame are written, so the last block is cut. The
 // stop frame is known once the block that holds it has been mixed.
 bool renderSong(const RenderRequest& request, AudioSink* sink, RenderResult* result, std::string* reason) {
-    if (!beginOfflineRender(request.song)) {
+    Player* player = request.player;
+    if (!beginOfflineRender(player)) {
         *reason = "not enough memory to render";
         return false;
     }
     double gain = std::pow(10.0, request.gainDb / 20.0);
     ProgressLine progress;
-    startProgress(&progress, request.progress, request.song->songLength, request.rate);
+    startProgress(&progress, request.progress, player->song->songLength, request.rate);
     BlockInfo info{};
     int64_t written = 0;
     bool failed = false;
     while (!failed && written < stopFrame(request)) {
-        float* span = mixNextBlockOnly(&info);
-        int64_t count = std::min<int64_t>(outputSizes.blockFrames, stopFrame(request) - written);
+        float* span = mixNextBlockOnly(player, &info);
+        int64_t count = std::min<int64_t>(player->outputSizes.blockFrames, stopFrame(request) - written);
         shapeLevels(request, span, written, count, gain);
-        failed = !writeFrames(sink, count, reason);
+        failed = !writeFrames(player, sink, count, reason);
         written += count;
         updateProgress(&progress, info.order, info.row, written);
     }
     finishLine(&progress, request, info, written);
-    endOfflineRender();
+    endOfflineRender(player);
     result->frames = written;
     result->cut = cutByBound(request);
     return !failed;

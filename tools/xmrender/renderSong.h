@@ -9,14 +9,14 @@
 #include "tools/xmrender/renderOptions.h"
 
 namespace zym::detail {
-struct Song;
+struct Player;
 struct PassTracker;
 }  // namespace zym::detail
 
 struct AudioSink;
 
 struct RenderRequest {
-    zym::detail::Song* song;
+    zym::detail::Player* player;        // plays the song
     zym::detail::PassTracker* tracker;  // installed on the song; tells where its passes end
     RenderLength length;
     double gainDb;  // 0: the mix as it is

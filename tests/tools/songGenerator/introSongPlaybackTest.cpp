@@ -4,6 +4,8 @@
 // order positions and neither clips nor sounds timid.
 #include "assets/module/embeddedSource.h"
 #include "output/offlineRender.h"
+#include "output/player.h"
+#include "song/memorySource.h"
 #include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songRelease.h"
@@ -29,47 +31,18 @@ std::vector<uint8_t> readBytes(const char* path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A module source over a byte vector, so the committed file can be loaded
-// through the same reader as the embedded image.
-std::vector<uint8_t> sourceBytes;
-struct BufferHandle {
-    int32_t position;
-};
-void* openBuffer(const char*) {
-    return std::calloc(1, sizeof(BufferHandle));
-}
-void closeBuffer(void* handle) {
-    std::free(handle);
-}
-int32_t readBuffer(void* destination, int32_t count, void* handle) {
-    auto* buffer = static_cast<BufferHandle*>(handle);
-    int32_t left = static_cast<int32_t>(sourceBytes.size()) - buffer->position;
-    count = count < 0 ? 0 : (count > left ? left : count);
-    std::memcpy(destination, sourceBytes.data() + buffer->position, static_cast<size_t>(count));
-    buffer->position += count;
-    return count;
-}
-void seekBuffer(void* handle, int32_t offset, int32_t origin) {
-    auto* buffer = static_cast<BufferHandle*>(handle);
-    int64_t size = static_cast<int64_t>(sourceBytes.size());
-    int64_t position = origin == 0 ? offset : (origin == 1 ? buffer->position + offset : size + offset);
-    buffer->position = static_cast<int32_t>(position < 0 ? 0 : (position > size ? size : position));
-}
-int32_t tellBuffer(void* handle) {
-    return static_cast<BufferHandle*>(handle)->position;
-}
-
+// The committed file, loaded through the same reader as the embedded image.
 Song* loadCommittedModule() {
-    sourceBytes = readBytes(COMMITTED_MODULE);
-    installModuleSource(openBuffer, closeBuffer, readBuffer, seekBuffer, tellBuffer);
-    return createSong();
+    const std::vector<uint8_t> bytes = readBytes(COMMITTED_MODULE);
+    const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return createSong(&source);
 }
 
-// Every byte the installed memory source serves.
+// Every byte the embedded memory source serves.
 std::vector<uint8_t> embeddedImage() {
-    installMemorySource();
+    const ModuleSource source = embeddedModuleSource();
     std::vector<uint8_t> bytes;
-    ModuleStream* stream = openModuleStream();
+    ModuleStream* stream = openModuleStream(&source);
     if (stream == nullptr) {
         return bytes;
     }
@@ -88,8 +61,8 @@ TEST(IntroSongPlayback, EmbeddedImageIsTheCommittedModule) {
 }
 
 TEST(IntroSongPlayback, EmbeddedImageLoadsWithTheDesignedFigures) {
-    installMemorySource();
-    Song* song = createSong();
+    const ModuleSource source = embeddedModuleSource();
+    Song* song = createSong(&source);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->songLength, 26);
     EXPECT_EQ(song->restartPosition, 0);
@@ -149,9 +122,11 @@ TEST(IntroSongPlayback, OnePassLastsTheWholeOrderListAtSafeLevels) {
     Song* song = loadCommittedModule();
     ASSERT_NE(song, nullptr);
     const int64_t rows = rowsInOnePass(*song);
-    ASSERT_TRUE(beginOfflineRender(song));
+    Player player;
+    player.song = song;
+    ASSERT_TRUE(beginOfflineRender(&player));
     const int64_t passFrames = rows * song->defaultSpeed * song->samplesPerTick;
-    const int32_t blockFrames = outputSizes.blockFrames;
+    const int32_t blockFrames = player.outputSizes.blockFrames;
 
     // Render until the order position comes back to the restart position
     // after the last one; measure the frames of the pass itself.
@@ -162,7 +137,7 @@ TEST(IntroSongPlayback, OnePassLastsTheWholeOrderListAtSafeLevels) {
     double sumOfSquares = 0.0;
     BlockInfo info{};
     while (frames < passFrames + 50 * blockFrames) {
-        const int16_t* pcm = renderNextBlock(&info);
+        const int16_t* pcm = renderNextBlock(&player, &info);
         ASSERT_NE(pcm, nullptr);
         for (int32_t i = 0; i < blockFrames && frames + i < passFrames; ++i) {
             for (int side = 0; side < 2; ++side) {
@@ -178,7 +153,7 @@ TEST(IntroSongPlayback, OnePassLastsTheWholeOrderListAtSafeLevels) {
         }
         frames += blockFrames;
     }
-    endOfflineRender();
+    endOfflineRender(&player);
     freeSong(song);
 
     // The tick that starts the next pass falls inside the block that first

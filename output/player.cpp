@@ -1,0 +1,11 @@
+#include "output/player.h"
+
+#include "engine/tickDriver.h"
+
+namespace zym::detail {
+
+void playSongTick(Player* player) {
+    playTick(player);
+}
+
+}  // namespace zym::detail
