@@ -22,8 +22,8 @@ using namespace mixtest;
 namespace {
 
 // The mixer every case mixes with.
-zym::detail::Mixer mixer;
-Voice* const voices = mixer.voices;
+zym::detail::Mixer caseMixer;
+Voice* const caseVoices = caseMixer.voices;
 
 using Random = std::mt19937_64;
 
@@ -97,46 +97,46 @@ void silence(Voice* voice) {
 // that plays on) or between calls (ramping to silence, and back out of it).
 void runScenario(uint64_t seed, int32_t rate, bool silent = false) {
     Random random(seed);
-    setMixerRate(&mixer, rate);
-    clearVoices(&mixer);
+    setMixerRate(&caseMixer, rate);
+    clearVoices(&caseMixer);
     std::vector<std::unique_ptr<OwnedSample>> samples;
     const int voiceCount = 1 + static_cast<int>(below(random, 6));
     for (int i = 0; i < voiceCount; ++i) {
         samples.push_back(randomSample(random));
         const int slot = static_cast<int>(below(random, VOICE_COUNT));
-        voices[slot] = randomVoice(random, &samples.back()->sample);
-        voices[slot].slot = slot;
+        caseVoices[slot] = randomVoice(random, &samples.back()->sample);
+        caseVoices[slot].slot = slot;
         if (silent && below(random, 3) != 0) {
-            silence(&voices[slot]);
-            if (below(random, 2)) voices[slot].latchedLeft = voices[slot].latchedRight = 0;
-            if (below(random, 2)) voices[slot].currentLeft = voices[slot].currentRight = 0;
+            silence(&caseVoices[slot]);
+            if (below(random, 2)) caseVoices[slot].latchedLeft = caseVoices[slot].latchedRight = 0;
+            if (below(random, 2)) caseVoices[slot].currentLeft = caseVoices[slot].currentRight = 0;
         }
     }
     Voice expected[VOICE_COUNT];
-    std::copy(voices, voices + VOICE_COUNT, expected);
+    std::copy(caseVoices, caseVoices + VOICE_COUNT, expected);
     for (int call = 0; call < 12; ++call) {
         const int32_t frames = randomFrames(random);
         std::vector<float> span(2 * static_cast<size_t>(frames) + 2);
         for (float& value : span)
             value = static_cast<float>(static_cast<int32_t>(below(random, 2001)) - 1000) * 0.25f;
         std::vector<float> reference = span;
-        mixVoices(&mixer, span.data(), frames);
+        mixVoices(&caseMixer, span.data(), frames);
         for (Voice& voice : expected)
-            reference::mixVoice(voice, reference.data(), frames, mixer.rampLength, mixer.rampScale);
+            reference::mixVoice(voice, reference.data(), frames, caseMixer.rampLength, caseMixer.rampScale);
         ASSERT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0)
             << "seed " << seed << " call " << call;
         for (int slot = 0; slot < VOICE_COUNT; ++slot) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " call " << call << " slot " << slot);
-            expectSameVoice(voices[slot], expected[slot]);
+            expectSameVoice(caseVoices[slot], expected[slot]);
         }
         if (testing::Test::HasFailure()) return;
         // Between calls, voice control may move the targets.
         for (int slot = 0; slot < VOICE_COUNT; ++slot) {
-            if (voices[slot].sample == nullptr || below(random, 3) != 0) continue;
-            voices[slot].leftLevel = expected[slot].leftLevel = static_cast<int32_t>(below(random, 128));
-            voices[slot].rightLevel = expected[slot].rightLevel = static_cast<int32_t>(below(random, 128));
+            if (caseVoices[slot].sample == nullptr || below(random, 3) != 0) continue;
+            caseVoices[slot].leftLevel = expected[slot].leftLevel = static_cast<int32_t>(below(random, 128));
+            caseVoices[slot].rightLevel = expected[slot].rightLevel = static_cast<int32_t>(below(random, 128));
             if (silent && below(random, 2)) {
-                silence(&voices[slot]);
+                silence(&caseVoices[slot]);
                 silence(&expected[slot]);
             }
         }
@@ -155,7 +155,7 @@ void runOnEveryPath(uint64_t seeds, bool silent) {
         }
     }
     setMixerIsa(chosen);
-    setMixerRate(&mixer, 44100);
+    setMixerRate(&caseMixer, 44100);
 }
 
 TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) {
@@ -195,20 +195,20 @@ TEST(MixerAgainstReference, ALookAheadThatCountsPastTheLoopsEndIsFollowed) {
     ASSERT_NE(frames[LOOP_START + LOOP_LENGTH + 1], frames[LOOP_START + 1]);
     auto sample = makeSample(frames, LOOP_FORWARD, LOOP_START, LOOP_LENGTH);
     const MixerIsa chosen = activeMixerIsa();
-    setMixerRate(&mixer, 44100);
+    setMixerRate(&caseMixer, 44100);
     for (MixerIsa isa : ALL_MIXER_ISAS) {
         if (!setMixerIsa(isa)) continue;
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << mixerIsaName(isa) << ": " << c.what);
-            clearVoices(&mixer);
-            voices[0] = settledVoice(&sample->sample, position, step, c.level, c.level);
-            Voice expected = voices[0];
+            clearVoices(&caseMixer);
+            caseVoices[0] = settledVoice(&sample->sample, position, step, c.level, c.level);
+            Voice expected = caseVoices[0];
             std::vector<float> span(2 * static_cast<size_t>(c.frames), 1.0f);
             std::vector<float> reference = span;
-            mixVoices(&mixer, span.data(), c.frames);
-            reference::mixVoice(expected, reference.data(), c.frames, mixer.rampLength, mixer.rampScale);
+            mixVoices(&caseMixer, span.data(), c.frames);
+            reference::mixVoice(expected, reference.data(), c.frames, caseMixer.rampLength, caseMixer.rampScale);
             EXPECT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0);
-            expectSameVoice(voices[0], expected);
+            expectSameVoice(caseVoices[0], expected);
         }
     }
     setMixerIsa(chosen);
@@ -258,7 +258,7 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
         {5000, 12345, 0x0005'3A8C'0001ull, uint64_t{9000} << 32},  // 5.2 frames per frame
         {300, 1, 0x0000'7F3E'0DC1'2B07ull >> 20, uint64_t{300} << 32},
     };
-    setMixerRate(&mixer, 44100);
+    setMixerRate(&caseMixer, 44100);
     const int32_t blocks[] = {882, 881, 883, 1, 3445};
     for (const Case& c : cases) {
         // Level 0: a silent voice is only moved, never mixed, and must move alike.
@@ -268,22 +268,22 @@ TEST(MixerAgainstReference, LoopsNeverDriftOverManySeconds) {
                                             << int{mode} << " level " << level);
             auto sample = makeSample(std::vector<int16_t>(c.loopStart + c.loopLength, 1), mode, c.loopStart,
                                      c.loopLength);
-            clearVoices(&mixer);
-            voices[0] = settledVoice(&sample->sample, c.start, c.step, level, level);
+            clearVoices(&caseMixer);
+            caseVoices[0] = settledVoice(&sample->sample, c.start, c.step, level, level);
             const uint64_t start = uint64_t{c.loopStart} << 32;
             const uint64_t length = uint64_t{c.loopLength} << 32;
             std::vector<float> span(2 * 3445);
             uint64_t mixed = 0;
             for (int block = 0; mixed < 30ull * 44100; ++block) {
                 const int32_t frames = blocks[block % 5];
-                mixVoices(&mixer, span.data(), frames);
+                mixVoices(&caseMixer, span.data(), frames);
                 mixed += static_cast<uint64_t>(frames);
                 if (mode == LOOP_FORWARD) {
-                    uint64_t position = positionOf(voices[0]);
+                    uint64_t position = positionOf(caseVoices[0]);
                     while (position >= start + length) position -= length;
                     ASSERT_EQ(position, exactForward(c.start, c.step, mixed, start, length)) << mixed;
                 } else {
-                    const Folded actual = foldedVoice(voices[0], start, length);
+                    const Folded actual = foldedVoice(caseVoices[0], start, length);
                     const Folded exact = exactPingPong(c.start, c.step, mixed, start, length);
                     ASSERT_EQ(actual.q, exact.q) << mixed;
                     ASSERT_EQ(actual.forward, exact.forward) << mixed;
