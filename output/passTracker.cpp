@@ -1,5 +1,7 @@
 #include "output/passTracker.h"
 
+#include <cmath>
+
 #include "engine/playback.h"
 #include "mixer/voice.h"
 #include "output/outputState.h"
@@ -59,11 +61,15 @@ struct Pace {
 };
 
 // Runs the sequencer alone from the song's start until it is about to enter
-// order (then gives the pace there) or comes back to a row it has played
-// (then gives the start's pace); remembers the rows on the way.
-Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order) {
+// order (then gives the pace there, or, with a row above 0, goes on inside
+// the order until it is about to enter that row and gives the pace there) or
+// comes back to a row it has played (then gives the start's pace, or the
+// order's when the row was not reached); remembers the rows on the way.
+Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order, int32_t row) {
     Song* song = player->song;
     Pace start{song->speed, song->bpm, song->globalVolume, 0};
+    Pace entered{};
+    bool inOrder = false;
     int64_t frames = 0;
     for (;;) {
         bool rowStart = song->currentTick == 0;
@@ -72,18 +78,25 @@ Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order) {
         tracker->playTick(player);
         frames += song->samplesPerTick;
         if (!rowStart) continue;
-        if (song->currentOrder == order) return before;
+        if (inOrder && song->currentOrder != order) return entered;
+        if (song->currentOrder == order && !inOrder) {
+            if (row == 0) return before;
+            inOrder = true;
+            entered = before;
+        }
+        if (inOrder && song->currentRow == row) return before;
         state.position = enteredPosition(song);
-        if (!rememberRow(tracker, state) || tracker->visited.size() >= MAX_REMEMBERED_ROWS) return start;
+        if (!rememberRow(tracker, state) || tracker->visited.size() >= MAX_REMEMBERED_ROWS)
+            return inOrder ? entered : start;
     }
 }
 
-// Puts the song at row 0 of the plan's start order with fresh channels and
-// voices and the pace the song has there.
+// Puts the song at the plan's start row of its start order with fresh
+// channels and voices and the pace the song has there.
 void startAtOrder(Player* player, PassTracker* tracker) {
     Song* song = player->song;
     int32_t order = tracker->plan.startOrder;
-    Pace pace = scanToOrder(player, tracker, order);
+    Pace pace = scanToOrder(player, tracker, order, tracker->plan.startRow);
     clearVoices(player);
     startPlayback(player);
     song->speed = pace.speed;
@@ -91,7 +104,8 @@ void startAtOrder(Player* player, PassTracker* tracker) {
     song->globalVolume = pace.globalVolume;
     song->elapsedMs = static_cast<int32_t>(pace.frames * 1000 / player->mixRate);
     song->currentOrder = order;
-    song->currentRow = 0;
+    song->currentRow = tracker->plan.startRow;
+    tracker->startFrames = pace.frames;
 }
 
 // Zeroes the target levels of both voices of every muted channel, so that
@@ -106,6 +120,25 @@ void silenceMutedChannels(Player* player, uint32_t muted) {
     }
 }
 
+// Gives both voices of every scaled channel the levels voice control would
+// give them (from their volume and panning) times the channel's factor, and
+// forgets the channels whose factor has gone back to 1. Muted channels stay
+// silent.
+void scaleChannels(Player* player, PlayPlan* plan) {
+    for (int32_t channel = 0; plan->scaledChannels != 0 && channel < CHANNEL_COUNT; ++channel) {
+        const uint32_t bit = uint32_t{1} << channel;
+        if ((plan->scaledChannels & bit) == 0 || (plan->mutedChannels & bit) != 0) continue;
+        const float gain = plan->channelGains[channel];
+        for (Voice* voice : {&player->voices[channel], &player->voices[channel + VOICE_PAIR_DISTANCE]}) {
+            const int32_t left = (255 - voice->panning) * voice->volume / 255;
+            const int32_t right = voice->panning * voice->volume / 255;
+            voice->leftLevel = static_cast<int32_t>(std::lround(static_cast<float>(left) * gain));
+            voice->rightLevel = static_cast<int32_t>(std::lround(static_cast<float>(right) * gain));
+        }
+        if (gain == 1.0f) plan->scaledChannels &= ~bit;
+    }
+}
+
 // The tick function the tracked song runs: the song's own tick, the muted
 // channels silenced after it, and on a row's first tick the check of the
 // row being entered.
@@ -114,12 +147,13 @@ void trackedTick(Player* player) {
     Song* song = player->song;
     if (!tracker->started) {
         tracker->started = true;
-        if (tracker->plan.startOrder > 0) startAtOrder(player, tracker);
+        if (tracker->plan.startOrder > 0 || tracker->plan.startRow > 0) startAtOrder(player, tracker);
     }
     bool rowStart = song->currentTick == 0;
     RowState state = loopCounters(player);
     int64_t frame = tracker->nextTickFrame;
     tracker->playTick(player);
+    scaleChannels(player, &tracker->plan);
     silenceMutedChannels(player, tracker->plan.mutedChannels);
     tracker->nextTickFrame += song->samplesPerTick;
     if (!rowStart) return;
@@ -138,6 +172,7 @@ void resetTracker(Song* song, PassTracker* tracker) {
     tracker->endFrame.store(-1, std::memory_order_relaxed);
     tracker->visited.clear();
     tracker->rowsStarted = 0;
+    tracker->startFrames = 0;
     restoreFineTunes(song, tracker->fineTunes);
 }
 

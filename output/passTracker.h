@@ -25,7 +25,15 @@ struct Player;
 struct PlayPlan {
     int32_t passes = 1;          // passes before the song ends; 0: it never ends
     int32_t startOrder = 0;      // the order position playback starts at
+    int32_t startRow = 0;        // and the row of it
     uint32_t mutedChannels = 0;  // bit c set: channel c + 1 is silent
+    // Each channel's level factor; a channel at 1 keeps the levels voice
+    // control gave it. scaledChannels has bit c set for every channel whose
+    // factor is not 1 or was changed since the last tick (so that its
+    // voices' levels are worked out afresh).
+    float channelGains[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                              1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    uint32_t scaledChannels = 0;
 };
 
 // A row start: order and row, and the pattern-loop counter of each channel
@@ -64,6 +72,7 @@ struct PassTracker {
     std::vector<int8_t> fineTunes;      // every sample's fine tune as loaded
     RecentRow recentRows[RECENT_ROWS];  // the last row starts, oldest overwritten
     int64_t rowsStarted;
+    int64_t startFrames;  // song frames before the start position
 };
 
 // Puts tracker in front of the player's tick function for plan and arms it
@@ -71,11 +80,14 @@ struct PassTracker {
 // puts the samples' fine tunes back as they were loaded, which the
 // set-fine-tune effect changes while the song plays.
 //
-// With a start order N above 0, the first tick first runs the sequencer
-// alone from the song's start until it is about to enter order N (or its
-// first pass ends without reaching it); playback then starts at row 0 of N
+// With a start order N above 0 (or a start row R above 0), the first tick
+// first runs the sequencer alone from the song's start until it is about to
+// enter order N, then on inside N until it is about to enter row R (or its
+// first pass ends without reaching them); playback then starts at row R of N
 // with fresh channels but the speed, tempo, global volume and elapsed time
-// found there, and the rows played on the way count as played in the pass.
+// found there (those where N was entered when R is not reached), and the rows
+// played on the way count as played in the pass. The frames the sequencer
+// took to get there are in startFrames.
 void trackPasses(Player* player, PassTracker* tracker, const PlayPlan& plan);
 
 // Gives the player its own tick function back.

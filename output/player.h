@@ -27,8 +27,6 @@ struct Player : Playback {
     // Runs one tick: playSongTick, or a wrapper in front of it (the pass
     // tracker, the embedding interface).
     void (*tickFunction)(Player* player) = playSongTick;
-    // What a wrapper in tickFunction finds its own state by, or null.
-    void* tickOwner = nullptr;
 
     // The output buffers (output/outputState.h), and the song they are
     // filled from while a stream or a render uses them (null otherwise).
@@ -52,8 +50,8 @@ struct Player : Playback {
 
     // The live stream (output/outputStream.h): its stop flags and the refill
     // thread, when one exists.
-    std::atomic<bool> stopRequested{false};  // raised by stopOutput
-    std::atomic<bool> refillBusy{false};     // raised while a block is filled
+    std::atomic<bool> stopRequested{false};   // raised by stopOutput
+    std::atomic<bool> refillBusy{false};      // raised while a block is filled
     std::atomic<bool> refillFinished{false};  // raised by the refill thread as its last act
     pthread_t refillHandle = {};
     bool refillExists = false;

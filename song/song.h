@@ -53,6 +53,7 @@ struct Sample {
     uint8_t bitsPerSample;  // 16 for every sample with data
     uint8_t loopMode;       // 1 none, 2 forward, 4 ping-pong
     int8_t relativeNote;
+    char name[22];  // as stored, not terminated
 };
 
 // Loop modes of Sample::loopMode.
@@ -86,6 +87,7 @@ struct Instrument {
     uint8_t vibratoDepth;
     uint8_t vibratoRate;
     uint16_t fadeOut;  // twice the module's value
+    char name[22];     // as stored, not terminated
 };
 
 // Envelope flag bits of Instrument::volumeEnvelopeFlags / panningEnvelopeFlags.
@@ -96,7 +98,27 @@ constexpr uint8_t ENVELOPE_LOOP = xm::ENVELOPE_LOOP;
 
 constexpr int ORDER_TABLE_SIZE = 256;
 
+// Where the module's bytes ran out before the contents its headers declare,
+// as the reader found it first (it plays what is there).
+enum class FileEnd : uint8_t {
+    COMPLETE,            // nothing is missing
+    INSIDE_SONG_HEADER,  // the header or the order table is cut
+    BEFORE_PATTERN,      // pattern `index` of `count` stored ones is missing
+    INSIDE_PATTERN,      // pattern `index` is cut
+    BEFORE_INSTRUMENT,   // instrument `index` of `count` is missing
+    INSIDE_INSTRUMENT,   // instrument `index`'s header or sample headers are cut
+    INSIDE_SAMPLE_DATA,  // instrument `index`'s sample data is cut
+};
+struct Truncation {
+    FileEnd where;
+    int32_t index;  // 0-based pattern or instrument number
+    int32_t count;  // the number the header declares
+};
+
 struct Song {
+    char title[20];        // the module's name, as stored, not terminated
+    char trackerName[20];  // the program that wrote it, as stored
+    Truncation truncation;
     Pattern* patterns;        // patternCount entries
     Instrument* instruments;  // instrumentCount entries
     // playback: frames left in the current tick, and per tick

@@ -57,8 +57,10 @@ void fillEmptySlots(Instrument* instrument, int32_t first) {
     for (int32_t s = first; s < SAMPLES_PER_INSTRUMENT; ++s) instrument->samples[s] = &emptySample;
 }
 
-// Allocates and reads the sample headers, then reads each sample's data.
-bool readSamples(Instrument* instrument, ModuleStream* stream, const XmReadState* state) {
+// Allocates and reads the sample headers, then reads each sample's data,
+// noting where the module's bytes ran out.
+bool readSamples(Song* song, int32_t index, ModuleStream* stream, const XmReadState* state) {
+    Instrument* instrument = &song->instruments[index];
     for (int32_t s = 0; s < instrument->sampleCount; ++s) {
         auto* sample = static_cast<Sample*>(allocateZeroed(1, sizeof(Sample)));
         if (sample == nullptr) return false;
@@ -66,18 +68,22 @@ bool readSamples(Instrument* instrument, ModuleStream* stream, const XmReadState
         readSampleHeader(sample, stream);
     }
     fillEmptySlots(instrument, instrument->sampleCount);
+    bool complete = true;
     for (int32_t s = 0; s < instrument->sampleCount; ++s) {
-        if (!readSampleData(instrument->samples[s], stream, state)) return false;
+        if (!readSampleData(instrument->samples[s], stream, state, &complete)) return false;
     }
+    if (!complete) noteFileEnd(song, FileEnd::INSIDE_SAMPLE_DATA, index, song->instrumentCount);
     return true;
 }
 
 }  // namespace
 
-bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadState* state) {
+bool readInstrument(Song* song, int32_t index, ModuleStream* stream, const XmReadState* state) {
+    Instrument* instrument = &song->instruments[index];
     const int64_t start = streamTell(stream);
     const int64_t headerEnd = start + readU32(stream);
-    skipBytes(stream, sizeof(xm::InstrumentHeader::name) + sizeof(xm::InstrumentHeader::type));
+    readBytes(instrument->name, sizeof instrument->name, stream);
+    skipBytes(stream, sizeof(xm::InstrumentHeader::type));
     const uint16_t sampleCount = readU16(stream);
     if (sampleCount > SAMPLES_PER_INSTRUMENT) return false;
     instrument->sampleCount = sampleCount;
@@ -88,8 +94,10 @@ bool readInstrument(Instrument* instrument, ModuleStream* stream, const XmReadSt
     }
     readInstrumentDetails(instrument, stream);
     clampEnvelopes(instrument);
+    if (headerEnd + int64_t{sampleCount} * int64_t{xm::SAMPLE_HEADER_SIZE} > state->streamSize)
+        noteFileEnd(song, FileEnd::INSIDE_INSTRUMENT, index, song->instrumentCount);
     seekTo(stream, headerEnd);
-    return readSamples(instrument, stream, state);
+    return readSamples(song, index, stream, state);
 }
 
 }  // namespace zym::detail

@@ -6,14 +6,19 @@
 //   channelCount     below 1 -> 1, above 32 -> 32 (channels past the 32nd
 //                    are read and dropped, so the file's rows still decode)
 //   instrumentCount  negative -> 0
-//   defaultBpm       below 1 -> 125 (no tick length can be made from it)
+//   defaultBpm       below 1 -> 125 (no tick length can be made from it);
+//                    above 255 -> 255, the fastest tempo an Fxx effect sets
+//                    (a faster one only makes ticks a few frames long, and
+//                    a song's length is measured tick by tick)
 //   pattern rows     0 -> one empty row
 //   envelope points  above 12 -> 12; sustain/loop points at or past the
-//                    count -> the last point
+//                    count -> the last point; point values above 64 -> 64,
+//                    the full level the envelope arithmetic works up to
 //   early end        patterns and instruments that would begin at or past
 //                    the module's end are not read: the counts end before
 //                    them (played order entries naming such a pattern get
-//                    the 64 empty rows of a missing pattern)
+//                    the 64 empty rows of a missing pattern); the song notes
+//                    where the bytes ran out first (Song::truncation)
 //   sample length    cut to the frames the module still holds
 //   sample loop      starting at/past the end -> no loop; reaching past the
 //                    end -> ends at the last frame
@@ -34,6 +39,8 @@ namespace {
 
 constexpr int16_t MAX_CHANNELS = 32;
 constexpr int16_t FALLBACK_BPM = 125;
+constexpr int16_t FASTEST_BPM = 255;
+constexpr uint16_t FULL_ENVELOPE_LEVEL = 64;
 // Six times what 256 patterns of 256 rows on 32 channels take.
 constexpr int64_t MAX_PATTERN_CELLS = (int64_t{64} << 20) / sizeof(NoteCell);
 
@@ -54,10 +61,16 @@ void clampSongHeader(Song* song, XmReadState* state) {
     song->channelCount = std::clamp<int16_t>(song->channelCount, 1, MAX_CHANNELS);
     song->instrumentCount = std::max<int16_t>(song->instrumentCount, 0);
     if (song->defaultBpm < 1) song->defaultBpm = FALLBACK_BPM;
+    if (song->defaultBpm > FASTEST_BPM) song->defaultBpm = FASTEST_BPM;
 }
 
 bool moduleEnded(ModuleStream* stream, const XmReadState* state) {
     return streamTell(stream) >= state->streamSize;
+}
+
+void noteFileEnd(Song* song, FileEnd where, int32_t index, int32_t count) {
+    if (song->truncation.where != FileEnd::COMPLETE) return;
+    song->truncation = {where, index, count};
 }
 
 int32_t clampRowCount(int32_t fileRowCount) {
@@ -70,6 +83,8 @@ bool patternCellsWithinLimit(int64_t totalCells) {
 
 void clampEnvelopes(Instrument* instrument) {
     Instrument& i = *instrument;
+    for (EnvelopePoint& point : i.volumeEnvelope) point.value = std::min(point.value, FULL_ENVELOPE_LEVEL);
+    for (EnvelopePoint& point : i.panningEnvelope) point.value = std::min(point.value, FULL_ENVELOPE_LEVEL);
     i.volumePointCount = std::min<uint8_t>(i.volumePointCount, ENVELOPE_POINTS_READ);
     i.panningPointCount = std::min<uint8_t>(i.panningPointCount, ENVELOPE_POINTS_READ);
     i.volumeSustainPoint = clampPoint(i.volumeSustainPoint, i.volumePointCount);

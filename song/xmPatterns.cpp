@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "song/moduleSource.h"
 #include "song/song.h"
 #include "song/songMemory.h"
 #include "song/xmFormat.h"
@@ -39,8 +40,9 @@ bool decodeCell(NoteCell* cell, ModuleStream* stream) {
 }
 
 // Decodes the file's cells row by row, keeping the channels the song holds.
-// Cells after the end of the module stay empty, as zero bytes would decode.
-void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels, int32_t songChannels,
+// Cells after the end of the module stay empty, as zero bytes would decode;
+// false when the module ended before the last cell.
+bool decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels, int32_t songChannels,
                  ModuleStream* stream) {
     for (int64_t i = 0; i < fileCells; ++i) {
         NoteCell cell;
@@ -48,8 +50,9 @@ void decodeCells(Pattern* pattern, int64_t fileCells, int32_t fileChannels, int3
         const int64_t row = i / fileChannels;
         const int64_t channel = i % fileChannels;
         if (channel < songChannels) pattern->cells[row * songChannels + channel] = cell;
-        if (!complete) return;
+        if (!complete) return false;
     }
+    return true;
 }
 
 // Allocates a pattern's zero-filled cells, counting them into *totalCells;
@@ -62,9 +65,12 @@ bool allocateCells(Pattern* pattern, int32_t channels, int64_t* totalCells) {
     return pattern->cells != nullptr;
 }
 
-// Reads one stored pattern: its header (xm::PatternHeader) and its cells.
-bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream, const XmReadState* state,
+// Reads stored pattern index: its header (xm::PatternHeader) and its cells,
+// noting in the song where the module's bytes ran out inside it.
+bool readStoredPattern(Song* song, int32_t index, ModuleStream* stream, const XmReadState* state,
                        int64_t* totalCells) {
+    Pattern* pattern = &song->patterns[index];
+    const bool headerCut = int64_t{streamTell(stream)} + int64_t{xm::PATTERN_HEADER_SIZE} > state->streamSize;
     readU32(stream);  // header length, always taken as xm::PATTERN_HEADER_SIZE
     readU8(stream);   // packing type
     const int32_t fileRows = readU16(stream);
@@ -72,8 +78,9 @@ bool readStoredPattern(Pattern* pattern, const Song* song, ModuleStream* stream,
     pattern->rowCount = clampRowCount(fileRows);
     if (!allocateCells(pattern, song->channelCount, totalCells)) return false;
     const int64_t fileCells = static_cast<int64_t>(state->fileChannelCount) * fileRows;
-    if (packedSize == 0 || fileCells <= 0) return true;
-    decodeCells(pattern, fileCells, state->fileChannelCount, song->channelCount, stream);
+    const bool cellsCut = packedSize != 0 && fileCells > 0 &&
+                          !decodeCells(pattern, fileCells, state->fileChannelCount, song->channelCount, stream);
+    if (headerCut || cellsCut) noteFileEnd(song, FileEnd::INSIDE_PATTERN, index, state->storedPatternCount);
     return true;
 }
 
@@ -97,8 +104,11 @@ bool readPatterns(Song* song, ModuleStream* stream, const XmReadState* state) {
     int64_t totalCells = 0;
     int32_t storedCount = 0;
     for (; storedCount < state->storedPatternCount; ++storedCount) {
-        if (moduleEnded(stream, state)) break;
-        if (!readStoredPattern(&song->patterns[storedCount], song, stream, state, &totalCells)) {
+        if (moduleEnded(stream, state)) {
+            noteFileEnd(song, FileEnd::BEFORE_PATTERN, storedCount, state->storedPatternCount);
+            break;
+        }
+        if (!readStoredPattern(song, storedCount, stream, state, &totalCells)) {
             return false;
         }
     }

@@ -37,9 +37,13 @@ int32_t measureStream(ModuleStream* stream) {
     return size > 0 ? size : 0;
 }
 
-// Reads the song header's fields in their order (xm::SongHeader), and moves
-// to the first pattern.
+// Reads the names of the file's start (xm::FileIntro) and the song header's
+// fields in their order (xm::SongHeader), and moves to the first pattern.
 void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
+    seekTo(stream, offsetof(xm::FileIntro, name));
+    readBytes(song->title, sizeof song->title, stream);
+    seekTo(stream, offsetof(xm::FileIntro, trackerName));
+    readBytes(song->trackerName, sizeof song->trackerName, stream);
     seekTo(stream, xm::SONG_HEADER_OFFSET);
     const int64_t headerSize = readU32(stream);
     song->songLength = static_cast<int16_t>(readU16(stream));
@@ -50,7 +54,8 @@ void readHeader(Song* song, ModuleStream* stream, XmReadState* state) {
     song->flags = readU16(stream);
     song->defaultSpeed = static_cast<int16_t>(readU16(stream));
     song->defaultBpm = static_cast<int16_t>(readU16(stream));
-    readBytes(song->orderTable, xm::ORDER_TABLE_LENGTH, stream);
+    if (!readBytes(song->orderTable, xm::ORDER_TABLE_LENGTH, stream))
+        noteFileEnd(song, FileEnd::INSIDE_SONG_HEADER, 0, 1);
     seekTo(stream, static_cast<int64_t>(xm::SONG_HEADER_OFFSET) + headerSize);
 }
 
@@ -62,10 +67,11 @@ bool readInstruments(Song* song, ModuleStream* stream, const XmReadState* state)
     if (song->instruments == nullptr) return false;
     for (int32_t i = 0; i < song->instrumentCount; ++i) {
         if (moduleEnded(stream, state)) {
+            noteFileEnd(song, FileEnd::BEFORE_INSTRUMENT, i, song->instrumentCount);
             song->instrumentCount = static_cast<int16_t>(i);
             break;
         }
-        if (!readInstrument(&song->instruments[i], stream, state)) return false;
+        if (!readInstrument(song, i, stream, state)) return false;
     }
     return true;
 }

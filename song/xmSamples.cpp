@@ -83,11 +83,14 @@ void readSampleHeader(Sample* sample, ModuleStream* stream) {
     }
     sample->panning = readU8(stream);
     sample->relativeNote = static_cast<int8_t>(readU8(stream));
-    skipBytes(stream, sizeof(xm::SampleHeader::reserved) + sizeof(xm::SampleHeader::name));
+    skipBytes(stream, sizeof(xm::SampleHeader::reserved));
+    readBytes(sample->name, sizeof sample->name, stream);
 }
 
-bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state) {
+bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state, bool* complete) {
+    const uint32_t declared = sample->length;
     clampSampleLength(sample, static_cast<int64_t>(state->streamSize) - streamTell(stream));
+    if (sample->length < declared) *complete = false;
     clampSampleLoop(sample);
     if (sample->length == 0) return true;
     const size_t frames = static_cast<size_t>(sample->length) + SPARE_FRAMES;

@@ -10,6 +10,7 @@ struct XmReadState;
 // The fields of one sample header.
 void readSampleHeader(Sample* sample, ModuleStream* stream);
 // One sample's data, decoded to 16-bit frames; false when out of memory.
-bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state);
+// *complete is set false when the module ends before all of it.
+bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* state, bool* complete);
 
 }  // namespace zym::detail

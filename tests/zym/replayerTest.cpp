@@ -2,6 +2,9 @@
 // both sample formats against the offline renderer however the frames are
 // cut, the position and the song length to the frame, starting at an order,
 // other output rates, and everything it refuses.
+//
+// The offline renderer plays a song for ever; so do the replayers these
+// tests compare with it (setPasses(0)).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -157,6 +160,7 @@ TEST(Replayer, RendersBothFormatsExactlyAsTheOfflineRendererHoweverTheFramesAreC
         ASSERT_TRUE(reference.loaded);
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+        replayer.setPasses(0);
         EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {1, 883, 884, 885, 3, 5000}), reference.pcm);
 
         ASSERT_TRUE(replayer.start(0));
@@ -184,11 +188,13 @@ TEST(Replayer, LoadsTheSameSongFromAFileAsFromMemory) {
     EXPECT_EQ(replayer.sampleRate(), 48000);
     EXPECT_EQ(replayer.orderCount(), 3);
     EXPECT_EQ(replayer.channelCount(), 2);
+    replayer.setPasses(0);
     const std::vector<int16_t> fromFile = renderInCuts<int16_t>(&replayer, 30000, {1000});
 
     auto copy = std::make_unique<std::vector<uint8_t>>(bytes);
     ASSERT_TRUE(replayer.loadMemory(copy->data(), copy->size(), 48000)) << replayer.error();
     copy.reset();
+    replayer.setPasses(0);
     EXPECT_EQ(renderInCuts<int16_t>(&replayer, 30000, {1000}), fromFile);
 }
 
@@ -246,11 +252,13 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
     }
 }
 
-// start() plays an order as a song that begins there, and the song started
-// again sounds as it did from the load, whatever was played in between.
+// start() plays an order as a song that begins there, at the song time the
+// order is reached, and the song started again sounds as it did from the
+// load, whatever was played in between (the fine tune that E57 writes into
+// the sample included).
 TEST(Replayer, StartsAtAnOrderAsASongThatBeginsThere) {
     XmModule module = toneModule({0, 1, 2}, 3);
-    putEffect(&module, 0, 1, 0xE, 0x57);
+    putEffect(&module, 1, 1, 0xE, 0x57);
     putEffect(&module, 1, 0, 0xF, 0x03);
     const std::vector<uint8_t> whole = writeXm(module);
     module.orders = {1, 2};
@@ -259,8 +267,10 @@ TEST(Replayer, StartsAtAnOrderAsASongThatBeginsThere) {
 
     zym::Replayer replayer;
     ASSERT_TRUE(replayer.loadMemory(fromOrderOne.data(), fromOrderOne.size()));
+    replayer.setPasses(0);
     const std::vector<int16_t> expected = renderInCuts<int16_t>(&replayer, frames, {4096});
     ASSERT_TRUE(replayer.loadMemory(whole.data(), whole.size()));
+    replayer.setPasses(0);
     const std::vector<int16_t> fromLoad = renderInCuts<int16_t>(&replayer, 3 * frames, {4096});
 
     ASSERT_TRUE(replayer.start(1)) << replayer.error();
@@ -268,7 +278,7 @@ TEST(Replayer, StartsAtAnOrderAsASongThatBeginsThere) {
     EXPECT_EQ(at.order, 1);
     EXPECT_EQ(at.pattern, 1);
     EXPECT_EQ(at.row, 0);
-    EXPECT_EQ(at.seconds, 0.0);
+    EXPECT_DOUBLE_EQ(at.seconds, static_cast<double>(ROWS * ROW_FRAMES) / 44100) << "order 0's four rows";
     EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {4096}), expected);
     // Four rows of two ticks, then eight of three (F03), from the song's start.
     EXPECT_EQ(replayer.lengthFrames(), (4 * 2 + 8 * 3) * ROW_FRAMES / 2);
@@ -352,8 +362,8 @@ TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
     }
 }
 
-// One song per process: a second replayer cannot load while the first holds
-// a song, and can once it is gone; orders outside the song are refused.
+// Two replayers hold songs at the same time and unload on their own; orders
+// outside the song are refused.
 TEST(Replayer, TwoHoldSongsAtOnceAndRefuseOrdersOutsideThem) {
     const std::vector<uint8_t> bytes = writeXm(toneModule({0, 0}, 1));
     zym::Replayer second;
@@ -394,6 +404,7 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
         rendered += 1;
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadFile(path.c_str())) << replayer.error();
+        replayer.setPasses(0);
         std::vector<int16_t> frames(2 * blocks * blockFrames);
         for (int block = 0; block < blocks; ++block) {
             int16_t* blockStart = frames.data() + 2 * block * blockFrames;
