@@ -116,9 +116,14 @@ TEST(PendingFile, ToldApartAreThePathsThatCannotTakeAFile) {
         bool replace;
         int problem;
     } cases[] = {
-        {"new.wav", false, 0},          {"folder.wav", true, EISDIR},       {"folder.wav", false, EISDIR},
-        {"existing.wav", false, EEXIST}, {"existing.wav", true, 0},          {"dangling.wav", false, EEXIST},
-        {"missing/new.wav", true, ENOENT}, {"existing.wav/new.wav", true, ENOTDIR},
+        {"new.wav", false, 0},
+        {"folder.wav", true, EISDIR},
+        {"folder.wav", false, EISDIR},
+        {"existing.wav", false, EEXIST},
+        {"existing.wav", true, 0},
+        {"dangling.wav", false, EEXIST},
+        {"missing/new.wav", true, ENOENT},
+        {"existing.wav/new.wav", true, ENOTDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.replace ? ", replacing" : ""));

@@ -62,9 +62,9 @@ int linkIntoPlace(const PendingFile* file, bool replace) {
     if (linked != EEXIST || !replace) return linked;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary = randomName(file->path, file->partPattern);
-        const int linked = linkAs(file, temporary);
-        if (linked == EEXIST) continue;
-        if (linked != 0) return linked;
+        const int taken = linkAs(file, temporary);
+        if (taken == EEXIST) continue;
+        if (taken != 0) return taken;
         if (rename(temporary.c_str(), file->path.c_str()) == 0) return 0;
         const int error = errno;
         unlink(temporary.c_str());

@@ -12,11 +12,11 @@
 #include <string>
 
 struct PendingFile {
-    int fd = -1;           // open for reading and writing; -1 when there is none
-    std::string path;      // the name the file gets once complete
-    std::string partPath;  // its temporary name; empty for an unnamed file
+    int fd = -1;              // open for reading and writing; -1 when there is none
+    std::string path;         // the name the file gets once complete
+    std::string partPath;     // its temporary name; empty for an unnamed file
     std::string partPattern;  // how temporary names are made
-    mode_t mode = 0;       // the permissions it gets: a new file's under the umask
+    mode_t mode = 0;          // the permissions it gets: a new file's under the umask
 };
 
 // 0 when path can take a new file, else why not: EISDIR (a folder is
