@@ -81,6 +81,23 @@ ScratchFolder::~ScratchFolder() {
     if (!path.empty()) std::filesystem::remove_all(path, ignored);
 }
 
+namespace {
+
+// What a file of /proc holds; empty when it cannot be read (the process
+// may end while it is read, which a stream would throw for).
+std::string readProcFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
+    close(fd);
+    return count < 0 ? std::string() : text;
+}
+
+}  // namespace
+
 // A descriptor of another process is seen through /proc: its link names the
 // file (an unnamed one as "FOLDER/#INODE (deleted)"), its fdinfo gives the
 // open flags in octal, and stat through the link gives the file's size.
@@ -97,7 +114,7 @@ int64_t bytesBeingWritten(pid_t pid, const std::string& folder) {
             error.clear();
             continue;
         }
-        std::istringstream info(readText(process + "/fdinfo/" + entry->path().filename().string()));
+        std::istringstream info(readProcFile(process + "/fdinfo/" + entry->path().filename().string()));
         std::string field;
         unsigned flags = 0;
         while (info >> field && field != "flags:") {
@@ -119,7 +136,7 @@ std::vector<pid_t> childrenOf(pid_t pid) {
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string line = readText("/proc/" + name + "/stat");
+        const std::string line = readProcFile("/proc/" + name + "/stat");
         const size_t nameEnd = line.rfind(')');
         if (nameEnd == std::string::npos) continue;
         std::istringstream fields(line.substr(nameEnd + 1));
@@ -131,7 +148,7 @@ std::vector<pid_t> childrenOf(pid_t pid) {
 }
 
 bool processRunning(pid_t pid) {
-    const std::string line = readText("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line = readProcFile("/proc/" + std::to_string(pid) + "/stat");
     const size_t nameEnd = line.rfind(')');
     if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
     const char state = line[nameEnd + 2];
