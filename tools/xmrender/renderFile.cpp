@@ -22,8 +22,8 @@ namespace {
 // True when output names the file input already is.
 bool sameFile(const std::string& input, const std::string& output) {
     struct stat in, out;
-    return output != "-" && stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    return stat(input.c_str(), &in) == 0 && stat(output.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
 }
 
 // The name an output goes by in messages.
@@ -119,11 +119,15 @@ int renderFailure(int status, const std::string& subject, const std::string& rea
     return status;
 }
 
-int renderFile(const RenderOptions& options, const std::string& input, const std::string& output, bool summary) {
+int checkOutput(const RenderOptions& options, const std::string& input, const std::string& output) {
+    if (output == "-") return EXIT_DONE;
     if (sameFile(input, output)) return renderFailure(EXIT_USAGE, output, "OUTPUT is the input file itself");
-    if (output != "-" && outputInTheWay(output, options.force)) {
-        return renderFailure(EXIT_OUTPUT_FAILED, output, "already exists (-f replaces it)");
-    }
+    std::string refusal = outputRefusal(output, options.force);
+    return refusal.empty() ? EXIT_DONE : renderFailure(EXIT_OUTPUT_FAILED, output, refusal);
+}
+
+int renderFile(const RenderOptions& options, const std::string& input, const std::string& output, bool summary) {
+    if (int refused = checkOutput(options, input, output); refused != EXIT_DONE) return refused;
     ModuleFile module{};
     PassTracker tracker;
     int status = prepareModule(options, input, &module, &tracker);
