@@ -56,10 +56,11 @@ struct detail::ReplayerState {
     // Where the render stands.
     int64_t renderedFrames = 0;         // frames handed to the caller since the start position
     int64_t blockFirst = 0;             // the frame the current block begins with
-    int32_t blockFrames = 0;            // frames of the current block the song plays (all but in the last)
+    int32_t blockFrames = 0;            // frames of the current block the song plays, once shaped
     int32_t blockUsed = 0;              // of them handed out
     const int16_t* blockPcm = nullptr;  // the current block as 16-bit PCM, once converted
     bool blockMixed = false;
+    bool blockShaped = false;  // the settings are applied: from the block's first frame handed out
 };
 
 namespace {
@@ -121,28 +122,39 @@ void separate(const State& state, float* span, int64_t count) {
     }
 }
 
-// Mixes the next block and shapes the frames of it that the song plays.
-void mixBlock(State& state) {
+// Mixes the next block once the current one is used up and the song goes
+// on past it (the first block when none is mixed).
+void mixAhead(State& state) {
     Player& player = state.player;
     const int32_t size = player.outputSizes.blockFrames;
+    if (state.blockMixed && (!state.blockShaped || state.blockUsed < state.blockFrames)) return;
+    if (state.blockMixed && state.blockFirst + size >= stopFrame(state)) return;
     if (state.blockMixed) state.blockFirst += size;
-    float* span = mixNextBlockOnly(&player, nullptr);
-    const int64_t left = stopFrame(state) - state.blockFirst;
-    state.blockFrames = static_cast<int32_t>(std::clamp<int64_t>(left, 0, size));
+    mixNextBlockOnly(&player, nullptr);
     state.blockUsed = 0;
     state.blockPcm = nullptr;
     state.blockMixed = true;
-    separate(state, span, state.blockFrames);
-    shapeLevels(state, span, state.blockFirst, state.blockFrames);
+    state.blockShaped = false;
 }
 
-// True when the current block has frames left to hand out, mixing the next
-// one first when it is used up; false once the song has ended.
-bool blockReady(State& state) {
-    if (state.blockMixed && state.blockUsed < state.blockFrames) return true;
-    if (state.blockMixed && state.blockFrames < state.player.outputSizes.blockFrames) return false;
-    mixBlock(state);
-    return state.blockFrames > 0;
+// Applies the settings to the frames of the current block the song plays:
+// the stereo width, the gain and the fade.
+void shapeBlock(State& state) {
+    float* span = state.player.mixArea;
+    const int64_t left = stopFrame(state) - state.blockFirst;
+    state.blockFrames = static_cast<int32_t>(std::clamp<int64_t>(left, 0, state.player.outputSizes.blockFrames));
+    separate(state, span, state.blockFrames);
+    shapeLevels(state, span, state.blockFirst, state.blockFrames);
+    state.blockShaped = true;
+}
+
+// Frames of the current block still to hand out, mixing and shaping the next
+// one first when it is used up; 0 once the song has ended.
+int64_t framesReady(State& state) {
+    mixAhead(state);
+    if (!state.blockShaped) shapeBlock(state);
+    const int64_t end = std::min<int64_t>(state.blockFrames, stopFrame(state) - state.blockFirst);
+    return std::max<int64_t>(end - state.blockUsed, 0);
 }
 
 // Puts the song at the plan's start position, as freshly loaded, and mixes
@@ -166,36 +178,32 @@ bool beginPlayback(State& state, int32_t order, int32_t row) {
     state.blockUsed = 0;
     state.blockPcm = nullptr;
     state.blockMixed = false;
-    blockReady(state);
     return true;
 }
 
 // Mixes on over count frames without handing them out.
 void skipFrames(State& state, int64_t count) {
-    while (count > 0 && blockReady(state)) {
-        const int64_t n = std::min<int64_t>(count, state.blockFrames - state.blockUsed);
+    for (int64_t ready; count > 0 && (ready = framesReady(state)) > 0;) {
+        const int64_t n = std::min(count, ready);
         state.blockUsed += static_cast<int32_t>(n);
         state.renderedFrames += n;
         count -= n;
     }
-    blockReady(state);
 }
 
 // Hands up to count frames to the caller through write (destination frame,
 // first frame in the block, frames), mixing blocks as they run out; gives
-// the frames handed out. The block after the last frame given is mixed at
-// once, so that the row of the frame the caller stands at is known.
+// the frames handed out.
 template <typename Write>
 size_t handOutFrames(State& state, size_t count, Write write) {
     size_t done = 0;
-    while (done < count && blockReady(state)) {
-        const size_t n = std::min<size_t>(count - done, static_cast<size_t>(state.blockFrames - state.blockUsed));
+    for (int64_t ready; done < count && (ready = framesReady(state)) > 0;) {
+        const size_t n = std::min(count - done, static_cast<size_t>(ready));
         write(done, static_cast<size_t>(state.blockUsed), n);
         state.blockUsed += static_cast<int32_t>(n);
         done += n;
     }
     state.renderedFrames += static_cast<int64_t>(done);
-    blockReady(state);
     return done;
 }
 
@@ -411,9 +419,12 @@ bool Replayer::ended() const {
     return state_ != nullptr && state_->renderedFrames >= stopFrame(*state_);
 }
 
+// The row of the frame to come is known once the tick that may start it has
+// run: at the end of a block that means mixing the next one.
 Position Replayer::position() const {
     if (state_ == nullptr) return Position{};
-    const State& state = *state_;
+    State& state = *state_;
+    mixAhead(state);
     const Song* song = state.player.song;
     Position at{};
     at.order = state.tracker.plan.startOrder;
@@ -475,8 +486,9 @@ bool Replayer::seekOrder(int order, int row) {
     return true;
 }
 
-// The plan changes below take effect from the next block mixed; the passes
-// and the start position from the next seek.
+// The settings below take effect from the next frame rendered, except inside
+// a block already mixed (20 ms: one frames were rendered from, or the next
+// one after position() was asked at its start): there from the block after.
 void Replayer::setPasses(int passes) {
     if (state_ == nullptr || passes < 0) return;
     state_->passes = passes;

@@ -28,69 +28,16 @@
 #include "song/xmReader.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
+#include "tests/zym/replayerModules.h"
 #include "tools/xmWriter/xmWriter.h"
 #include "zym/replayer.h"
 
 using namespace zym::detail;
+using namespace replayertest;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Speed 2 at 125 BPM: 882 frames per tick at 44,100 Hz, 1,764 per row.
-constexpr int64_t ROW_FRAMES = 1764;
-constexpr int ROWS = 4;
-
-// A sawtooth of 32 frames, looping forward: sloped, so the interpolated and
-// panned mix is rarely a whole number.
-XmInstrument sawInstrument() {
-    XmSample sample;
-    for (int i = 0; i < 32; ++i) sample.frames.push_back(static_cast<int16_t>(i * 8 - 128));
-    sample.loop = XmLoop::forward;
-    sample.loopLength = 32;
-    sample.panning = 80;
-    XmInstrument instrument;
-    instrument.samples.push_back(sample);
-    return instrument;
-}
-
-// Two channels; pattern p starts note C-4 + p on channel 0 in every row, and
-// channel 1 carries the effects put there.
-XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount) {
-    XmModule module;
-    module.channelCount = 2;
-    module.defaultSpeed = 2;
-    module.defaultBpm = 125;
-    module.flags = 1;
-    module.orders = orders;
-    for (int p = 0; p < patternCount; ++p) {
-        XmPattern pattern;
-        pattern.rowCount = ROWS;
-        pattern.cells.resize(ROWS * 2);
-        for (int row = 0; row < ROWS; ++row) {
-            pattern.cells[static_cast<size_t>(row) * 2].note = static_cast<uint8_t>(49 + p);
-            pattern.cells[static_cast<size_t>(row) * 2].instrument = 1;
-        }
-        module.patterns.push_back(pattern);
-    }
-    module.instruments.push_back(sawInstrument());
-    return module;
-}
-
-void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
-    XmCell& cell = module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * 2 + 1];
-    cell.effect = effect;
-    cell.parameter = parameter;
-}
-
-// Three orders, a volume slide and a fine tune change (which later playback
-// must not inherit): enough to tell renders apart.
-std::vector<uint8_t> busyModule() {
-    XmModule module = toneModule({0, 1, 2}, 3);
-    module.patterns[1].cells[1] = XmCell{61, 1, 0x30, 0xA, 0x04};
-    putEffect(&module, 2, 0, 0xE, 0x57);
-    return writeXm(module);
-}
 
 // What the offline renderer gives for bytes at rate: the first frames frames
 // as 16-bit PCM and as the float mix, and the record of every block.
@@ -137,17 +84,6 @@ std::vector<Sample> renderInCuts(zym::Replayer* replayer, int64_t frames, const 
     }
     return out;
 }
-
-// A file in the test's temporary folder, removed at the end of the test.
-struct TemporaryFile {
-    fs::path path;
-    explicit TemporaryFile(const std::string& name, const std::vector<uint8_t>& bytes = {})
-        : path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TemporaryFile() { fs::remove_all(path); }
-};
 
 // The frames of both formats are the offline renderer's, whatever the sizes
 // of the calls: cuts inside, at and across block boundaries.
