@@ -41,7 +41,7 @@ struct detail::ReplayerState {
     ModuleSource source = {};
     LoadOptions options;
     std::vector<int8_t> fineTunes;  // as loaded
-    int64_t lengthFrames = 0;       // one pass from the song's start
+    int64_t lengthFrames = -1;      // one pass from the song's start; -1 until asked for
     std::string warning;
 
     // What to play.
@@ -243,6 +243,25 @@ void writeFloat(const State& state, float* out, size_t from, size_t n) {
     for (size_t i = 0; i < n; ++i) out[i] = (mix[2 * (from + i)] + mix[2 * (from + i) + 1]) * 0.5f * scale;
 }
 
+// The frames a render with plan gives before it ends (at most limit), found
+// by running the sequencer alone from the song's start; the render then goes
+// on from where it stood, exactly: started again and played on to there
+// without sound when frames had been mixed.
+int64_t measureFrames(State& state, const PlayPlan& plan, int64_t limit) {
+    Player& player = state.player;
+    const bool mixed = state.blockMixed;
+    const int64_t rendered = state.renderedFrames;
+    PassTracker measure;
+    stopTrackingPasses(&player, &state.tracker);
+    restoreFineTunes(player.song, state.fineTunes);
+    trackPasses(&player, &measure, plan);
+    const int64_t frames = measureSongFrames(&player, &measure, limit);
+    stopTrackingPasses(&player, &measure);
+    if (beginPlayback(state, state.tracker.plan.startOrder, state.tracker.plan.startRow) && mixed)
+        skipFrames(state, rendered);
+    return frames;
+}
+
 // True when path names a regular file; otherwise false with the reason. A
 // fifo or device is refused before it is opened, so that nothing blocks.
 bool isReadableRegularFile(const char* path, std::string* reason) {
@@ -363,10 +382,6 @@ bool Replayer::load(const void* data, std::size_t size, const char* path, const 
     state->options = options;
     state->warning = truncationWarning(song->truncation);
     state->boundFrames = framesOf(*state, MAX_LENGTH_SECONDS);
-    PassTracker measure;
-    trackPasses(&player, &measure, PlayPlan{});
-    state->lengthFrames = measureSongFrames(&player, &measure, state->boundFrames);
-    stopTrackingPasses(&player, &measure);
     state->fineTunes = saveFineTunes(song);
     state_ = std::move(state);
     if (!beginPlayback(*state_, 0, 0)) {
@@ -420,7 +435,8 @@ bool Replayer::ended() const {
 }
 
 // The row of the frame to come is known once the tick that may start it has
-// run: at the end of a block that means mixing the next one.
+// run: at the end of a block that means mixing the next one. Once the song
+// has ended, the row is that of its last frame.
 Position Replayer::position() const {
     if (state_ == nullptr) return Position{};
     State& state = *state_;
@@ -429,7 +445,8 @@ Position Replayer::position() const {
     Position at{};
     at.order = state.tracker.plan.startOrder;
     at.row = state.tracker.plan.startRow;
-    rowAtFrame(&state.tracker, state.renderedFrames, &at.order, &at.row);
+    const int64_t frame = ended() && state.renderedFrames > 0 ? state.renderedFrames - 1 : state.renderedFrames;
+    rowAtFrame(&state.tracker, frame, &at.order, &at.row);
     at.pattern = at.order >= 0 && at.order < ORDER_TABLE_SIZE ? song->orderTable[at.order] : 0;
     at.seconds = static_cast<double>(state.tracker.startFrames + state.renderedFrames) / state.player.mixRate;
     return at;
@@ -519,12 +536,25 @@ bool Replayer::cutShort() const {
     return end < 0 || end > state.boundFrames;
 }
 
+std::int64_t Replayer::plannedFrames() {
+    if (state_ == nullptr) return 0;
+    State& state = *state_;
+    if (state.playFrames >= 0) return std::min(state.playFrames, state.boundFrames) + state.fadeFrames;
+    if (state.passes == 0) return -1;
+    return measureFrames(state, state.tracker.plan, state.boundFrames) + state.fadeFrames;
+}
+
+// Measured when first asked for: most renders never ask.
 std::int64_t Replayer::lengthFrames() const {
-    return state_ != nullptr ? state_->lengthFrames : 0;
+    if (state_ == nullptr) return 0;
+    State& state = *state_;
+    if (state.lengthFrames < 0)
+        state.lengthFrames = measureFrames(state, PlayPlan{}, framesOf(state, MAX_LENGTH_SECONDS));
+    return state.lengthFrames;
 }
 
 double Replayer::lengthSeconds() const {
-    return state_ != nullptr ? static_cast<double>(state_->lengthFrames) / state_->player.mixRate : 0.0;
+    return state_ != nullptr ? static_cast<double>(lengthFrames()) / state_->player.mixRate : 0.0;
 }
 
 void Replayer::setGain(double decibels) {
@@ -586,6 +616,12 @@ std::string Replayer::instrumentName(int instrument) const {
     if (song == nullptr || instrument < 0 || instrument >= song->instrumentCount) return {};
     const Instrument& record = song->instruments[instrument];
     return decodeName(record.name, sizeof record.name, song->trackerName);
+}
+
+int Replayer::instrumentSampleCount(int instrument) const {
+    const Song* song = songOf(state_);
+    if (song == nullptr || instrument < 0 || instrument >= song->instrumentCount) return 0;
+    return song->instruments[instrument].sampleCount;
 }
 
 int Replayer::sampleCount() const {

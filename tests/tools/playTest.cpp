@@ -139,6 +139,34 @@ TEST_F(Play, PlaysAtTheSampleRateAskedFor) {
     EXPECT_NE(std::search(device.begin(), device.end(), expected.begin(), expected.end()), device.end());
 }
 
+// The device is opened once for the whole list: the disk driver's file,
+// which a new open would start afresh, holds every module played.
+TEST_F(Play, KeepsOneSoundDeviceForTheWholeList) {
+    std::string first = scratch.file("first.xm"), second = scratch.file("second.xm");
+    writeFile(first, writeXm(toneModule({0}, 1, 16)));
+    XmModule other = toneModule({0}, 1, 16);
+    other.patterns[0].cells[0].note = 61;
+    writeFile(second, writeXm(other));
+    std::vector<std::vector<uint8_t>> expected;
+    for (const std::string& song : {first, second}) {
+        ToolRun rendered = runTool(ZYM_XMRENDER, {song, "-", "-r", "22050"});
+        ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
+        std::string frames = rendered.out.substr(44, 8 * 441 * 4);  // the first 8 rows
+        expected.emplace_back(frames.begin(), frames.end());
+    }
+    std::string heard = scratch.file("heard.raw");
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    ToolRun played = runTool(XMPLAY, {first, second, "--samplerate", "22050"}, "/dev/null", 10);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(played.exitStatus, 0) << played.err;
+    std::vector<uint8_t> device = readFile(heard);
+    auto firstHeard = std::search(device.begin(), device.end(), expected[0].begin(), expected[0].end());
+    EXPECT_NE(firstHeard, device.end()) << "the first module is not in what the device was given";
+    EXPECT_NE(std::search(firstHeard, device.end(), expected[1].begin(), expected[1].end()), device.end())
+        << "the second module does not follow the first on the same device";
+}
+
 TEST_F(Play, QuitKeysEndPlaybackAndRestoreTheTerminal) {
     for (std::string key : {"q", "\x1b"}) {
         SCOPED_TRACE(key == "q" ? "q" : "Escape");

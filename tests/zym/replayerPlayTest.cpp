@@ -23,7 +23,8 @@ constexpr int RATE = 44100;
 std::vector<uint8_t> twoVoiceModule() {
     XmModule module = toneModule({0, 1}, 2);
     for (XmPattern& pattern : module.patterns)
-        for (int row = 0; row < ROWS; ++row) pattern.cells[static_cast<size_t>(row) * 2 + 1] = XmCell{56, 1, 0, 0, 0};
+        for (int row = 0; row < ROWS; ++row)
+            pattern.cells[static_cast<size_t>(row) * 2 + 1] = XmCell{56, 1, 0, 0, 0};
     module.instruments[0].samples[0].panning = 200;
     return writeXm(module);
 }
@@ -86,6 +87,12 @@ TEST(ReplayerPlan, EndsWhereThePassesThePlayTimeOrTheBoundSay) {
         int16_t more[8];
         EXPECT_EQ(replayer.render(more, 4), 0u) << "nothing after the end";
     }
+    zym::Replayer once = loaded(bytes);
+    renderAll<int16_t>(&once, 10 * pass);
+    const zym::Position last = once.position();
+    EXPECT_EQ(last.order, 1) << "an ended song stands at its last row";
+    EXPECT_EQ(last.row, ROWS - 1);
+    EXPECT_DOUBLE_EQ(last.seconds, static_cast<double>(pass) / RATE);
     zym::Replayer endless = loaded(bytes);
     endless.setPasses(0);
     EXPECT_EQ(renderAll<int16_t>(&endless, 5 * pass).size(), static_cast<size_t>(2 * 5 * pass));
@@ -150,13 +157,15 @@ TEST(ReplayerSeek, GoesOnExactlyAsARenderFromTheStart) {
         const int64_t first = std::llround(seconds * RATE);
         EXPECT_DOUBLE_EQ(replayer.position().seconds, static_cast<double>(first) / RATE);
         const std::vector<int16_t> frames = renderAll<int16_t>(&replayer, 20000, 883);
-        EXPECT_EQ(frames, std::vector<int16_t>(reference.begin() + 2 * first, reference.begin() + 2 * (first + 20000)));
+        EXPECT_EQ(frames,
+                  std::vector<int16_t>(reference.begin() + 2 * first, reference.begin() + 2 * (first + 20000)));
     }
     ASSERT_TRUE(replayer.start(2));
     ASSERT_TRUE(replayer.seek(0.3));
     const std::vector<int16_t> afterStart = renderAll<int16_t>(&replayer, 5000);
     const int64_t first = std::llround(0.3 * RATE);
-    EXPECT_EQ(afterStart, std::vector<int16_t>(reference.begin() + 2 * first, reference.begin() + 2 * (first + 5000)))
+    EXPECT_EQ(afterStart,
+              std::vector<int16_t>(reference.begin() + 2 * first, reference.begin() + 2 * (first + 5000)))
         << "a seek counts song time from the song's start";
     for (double refused : {-1.0, std::nan(""), static_cast<double>(INFINITY)}) {
         EXPECT_FALSE(replayer.seek(refused)) << refused;
@@ -194,7 +203,8 @@ TEST(ReplayerSeek, StartsAtAnOrderAndRowWithTheSongsPaceThere) {
     const int64_t tick = ROW_FRAMES / 2;
     EXPECT_DOUBLE_EQ(at.seconds, static_cast<double>((2 + 3 * 3 + 2 * 3) * tick) / RATE);
     std::vector<int16_t> frames(2 * static_cast<size_t>(3 * tick));
-    ASSERT_EQ(replayer.render(frames.data(), static_cast<size_t>(3 * tick - 1)), static_cast<size_t>(3 * tick - 1));
+    ASSERT_EQ(replayer.render(frames.data(), static_cast<size_t>(3 * tick - 1)),
+              static_cast<size_t>(3 * tick - 1));
     EXPECT_EQ(replayer.position().row, 2) << "a row of order 1 lasts three ticks";
     ASSERT_EQ(replayer.render(frames.data(), 1), 1u);
     EXPECT_EQ(replayer.position().row, 3);

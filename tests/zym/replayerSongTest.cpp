@@ -41,7 +41,8 @@ TEST(ReplayerSong, NamesAreUtf8FromTheFilesCharacterSet) {
         std::string expected;
     };
     const Case cases[] = {
-        {"code page 437", "FastTracker v2.00", "caf\x82 \xb0\xdb\xe1", "caf\xc3\xa9 \xe2\x96\x91\xe2\x96\x88\xc3\x9f"},
+        {"code page 437", "FastTracker v2.00", "caf\x82 \xb0\xdb\xe1",
+         "caf\xc3\xa9 \xe2\x96\x91\xe2\x96\x88\xc3\x9f"},
         {"Latin-1", "MilkyTracker 1.03", "caf\xe9 \xb0\xdf", "caf\xc3\xa9 \xc2\xb0\xc3\x9f"},
         {"a Latin-1 control byte", "OpenMPT 1.31", "a\x85z", "a z"},
         {"control bytes and trailing blanks", "FastTracker v2.00", "\x01tab\tbed   ", " tab bed"},
@@ -65,7 +66,8 @@ TEST(ReplayerSong, CountsAndFiguresAreTheSongs) {
     EXPECT_EQ(replayer.instrumentCount(), 2);
     EXPECT_EQ(replayer.instrumentName(1), "bass");
     EXPECT_EQ(replayer.sampleCount(), 3);
-    const std::vector<std::string> samples = {replayer.sampleName(0), replayer.sampleName(1), replayer.sampleName(2)};
+    const std::vector<std::string> samples = {replayer.sampleName(0), replayer.sampleName(1),
+                                              replayer.sampleName(2)};
     EXPECT_EQ(samples, (std::vector<std::string>{"saw", "low", "high"}));
     for (int outside : {-1, 3}) EXPECT_EQ(replayer.sampleName(outside), "") << outside;
     EXPECT_EQ(replayer.instrumentName(2), "");

@@ -165,6 +165,7 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
             ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
             EXPECT_EQ(replayer.lengthFrames(), c.passRows * rowFrames);
             EXPECT_DOUBLE_EQ(replayer.lengthSeconds(), static_cast<double>(c.passRows * rowFrames) / double(rate));
+            replayer.setPasses(0);  // on past the pass, to the row the song goes on with
 
             std::vector<int16_t> scratch(static_cast<size_t>(2 * rowFrames));
             int64_t rendered = 0;

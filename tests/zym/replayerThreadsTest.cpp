@@ -45,7 +45,9 @@ TEST(ReplayerThreads, EightOnEightThreadsRenderWhatEachRendersAlone) {
     std::vector<std::vector<int16_t>> together(8);
     std::vector<std::thread> threads;
     for (int k = 0; k < 8; ++k)
-        threads.emplace_back([&, k] { together[static_cast<size_t>(k)] = twoPasses(songs[static_cast<size_t>(k)], RATES[k], 997); });
+        threads.emplace_back([&, k] {
+            together[static_cast<size_t>(k)] = twoPasses(songs[static_cast<size_t>(k)], RATES[k], 997);
+        });
     for (std::thread& thread : threads) thread.join();
     for (size_t k = 0; k < 8; ++k) EXPECT_EQ(together[k], alone[k]) << "song " << k << " at " << RATES[k];
 }

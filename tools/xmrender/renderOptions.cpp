@@ -93,6 +93,8 @@ void addLengthOptions(CLI::App* app, RenderOptions* options) {
 
 // Declares the options that change what is heard.
 void addSoundOptions(CLI::App* app, RenderOptions* options, TextValues* text) {
+    addProfileOption(app, &options->profile);
+    addInterpolationOption(app, &options->interpolation);
     app->add_option("--gain", options->gainDb, "change the level by DB decibels, -60 to 24 (loud parts clip)")
         ->type_name("DB")
         ->check(numberBetween(-60.0, 24.0, false));
