@@ -16,6 +16,9 @@ struct Song;
 struct Playback : Mixer {
     Song* song = nullptr;  // the song played; the engine never frees it
     Channel channels[CHANNEL_COUNT] = {};
+    // True while the sequencer runs alone, to measure where the song goes:
+    // voice control, which decides nothing of the song's course, is left out.
+    bool sequencerAlone = false;
 };
 
 // Stores bpm and recomputes samplesPerTick in single precision.

@@ -129,6 +129,7 @@ void applyPitch(const Channel* channel, const Playback* playback, Voice* voice) 
 }  // namespace
 
 void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
+    if (playback->sequencerAlone) return;
     if (channel->period + channel->periodOffset == 0) channel->changes &= uint8_t(~CHANGE_PITCH);
     const uint8_t changes = channel->changes;
     if (changes & CHANGE_TRIGGER) startNote(playback, channel, sample != nullptr ? sample : &emptySample);

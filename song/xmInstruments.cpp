@@ -81,6 +81,8 @@ bool readSamples(Song* song, int32_t index, ModuleStream* stream, const XmReadSt
 bool readInstrument(Song* song, int32_t index, ModuleStream* stream, const XmReadState* state) {
     Instrument* instrument = &song->instruments[index];
     const int64_t start = streamTell(stream);
+    if (start + int64_t{xm::BARE_INSTRUMENT_HEADER_SIZE} > state->streamSize)
+        noteFileEnd(song, FileEnd::INSIDE_INSTRUMENT, index, song->instrumentCount);
     const int64_t headerEnd = start + readU32(stream);
     readBytes(instrument->name, sizeof instrument->name, stream);
     skipBytes(stream, sizeof(xm::InstrumentHeader::type));

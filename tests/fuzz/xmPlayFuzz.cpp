@@ -25,8 +25,8 @@ constexpr int32_t FUZZ_RENDER_BLOCKS = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    installMemorySourceOver(data, static_cast<int32_t>(size));
-    Song* song = createSong();
+    const ModuleSource source = memorySourceOver(data, static_cast<int32_t>(size));
+    Song* song = createSong(&source);
     if (song == nullptr) return 0;
     std::string fault = playSongTicks(song, FUZZ_PLAY_TICKS);
     if (fault.empty()) fault = renderSongBlocks(song, FUZZ_RENDER_BLOCKS, nullptr);

@@ -102,6 +102,16 @@ TEST_F(Play, PlaysSeveralModulesOneAfterAnother) {
         << run.out;
 }
 
+TEST_F(Play, AFileThatEndsEarlyIsPlayedWithOneLineSayingSo) {
+    std::vector<uint8_t> bytes = writeXm(toneModule({0}, 1));
+    bytes.resize(336 + 19 + 10);  // inside the instrument's header
+    const std::string cut = scratch.file("cut.xm");
+    writeFile(cut, bytes);
+    ToolRun run = runTool(XMPLAY, {cut}, "/dev/null", 10);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "xmplay: " + cut + ": the file ends inside instrument 1 of 1; playing what is there\n");
+}
+
 TEST_F(Play, ADeviceThatCannotOpenIsNamedWithSdlsReason) {
     const char* driver = getenv("SDL_AUDIODRIVER");
     std::string saved = driver != nullptr ? driver : "";

@@ -159,6 +159,25 @@ TEST_F(RenderOutput, InfoAsJsonGivesOneObjectPerModule) {
             "\"instrumentNames\":[{\"name\":\"square\",\"samples\":[\"\"]}]}\n");
 }
 
+// A file that ends before its declared contents is rendered as far as it
+// goes, and xmrender says in one line what is missing, rendering or not.
+TEST_F(RenderOutput, AFileThatEndsEarlyIsPlayedWithOneLineSayingSo) {
+    std::vector<uint8_t> bytes = writeXm(toneModule({0, 1}, 2));
+    bytes.resize(336 + 19 + 6);  // inside the second pattern's header
+    const std::string cut = scratch.file("cut.xm");
+    writeFile(cut, bytes);
+    const std::string line = "xmrender: " + cut + ": the file ends inside pattern 1 of 2; playing what is there\n";
+    ToolRun rendered = runTool(XMRENDER, {cut, scratch.file("cut.wav")});
+    EXPECT_EQ(rendered.exitStatus, 0);
+    EXPECT_EQ(rendered.err, line);
+    EXPECT_GT(readFile(scratch.file("cut.wav")).size(), 44u);
+    ToolRun described = runTool(XMRENDER, {"--info", cut});
+    EXPECT_EQ(described.exitStatus, 0);
+    EXPECT_EQ(described.err, line);
+    ToolRun whole = runTool(XMRENDER, {"--info", song});
+    EXPECT_EQ(whole.err, "");
+}
+
 TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
     ToolRun piped = render("piped.wav");
     EXPECT_EQ(piped.exitStatus, 0);

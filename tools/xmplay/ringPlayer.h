@@ -30,9 +30,9 @@ struct RingPlayer {
     int32_t blockFrames = 0;
     std::vector<int16_t> ring;  // blockCount blocks of stereo 16-bit frames
     std::vector<HeardBlock> blocks;
-    std::mutex lock;                       // the replayer, the blocks and fillIndex
-    zym::Replayer* replayer = nullptr;     // the module being played, or null
-    int32_t fillIndex = 0;                 // the next block to fill
+    std::mutex lock;                    // the replayer, the blocks and fillIndex
+    zym::Replayer* replayer = nullptr;  // the module being played, or null
+    int32_t fillIndex = 0;              // the next block to fill
     std::atomic<bool> stopRequested{false};
     std::thread refill;
 };
