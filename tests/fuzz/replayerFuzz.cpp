@@ -18,7 +18,7 @@ namespace {
 
 constexpr int RATES[] = {8000, 22050, 44100, 48000, 96000, 192000};
 constexpr zym::Interpolation INTERPOLATIONS[] = {zym::Interpolation::nearest, zym::Interpolation::linear,
-                                                  zym::Interpolation::cubic, zym::Interpolation::sinc};
+                                                 zym::Interpolation::cubic, zym::Interpolation::sinc};
 constexpr size_t FRAMES = 2048;
 
 // A choice from the bytes that the reader never looks at (the 17th byte is
@@ -42,7 +42,8 @@ void checkFinite(const std::vector<float>& frames, size_t count, const char* whe
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t pick = choice(data, size);
     zym::Replayer replayer;
-    const zym::LoadOptions options{RATES[pick % 6], (pick & 0x40) != 0 ? zym::Profile::intro : zym::Profile::tracker};
+    const zym::LoadOptions options{RATES[pick % 6],
+                                   (pick & 0x40) != 0 ? zym::Profile::intro : zym::Profile::tracker};
     if (!replayer.loadMemory(data, size, options)) return 0;
     replayer.setInterpolation(INTERPOLATIONS[(pick >> 3) & 3]);
     replayer.setMaxTime(20.0);
