@@ -7,6 +7,7 @@
 
 namespace zym::detail {
 
+struct Behaviour;
 struct Channel;
 struct Instrument;
 struct EnvelopePoint;
@@ -36,6 +37,14 @@ EnvelopeState panningEnvelopeState(Channel* channel);
 EnvelopeShape volumeEnvelopeShape(const Instrument* instrument);
 EnvelopeShape panningEnvelopeShape(const Instrument* instrument);
 
+// Whether the instrument's volume envelope plays: switched on and of two
+// points or more (one is enough under the one-point switch).
+bool volumeEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour);
+
+// Whether the instrument's panning envelope plays: switched on and of two
+// points or more.
+bool panningEnvelopeOn(const Instrument* instrument);
+
 // One tick of one envelope; sets changeBit in the channel's changes.
 void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);
 
@@ -45,9 +54,10 @@ void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);
 
 // One tick of both running envelopes (those switched on and not done), then
 // the fade-out of a released note.
-void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument);
+void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument, const Behaviour& behaviour);
 
 // Moves a running volume envelope to tick position `position` (effect L).
-void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t position);
+void setEnvelopePosition(Channel* channel, const Instrument* instrument, const Behaviour& behaviour,
+                         uint8_t position);
 
 }  // namespace zym::detail

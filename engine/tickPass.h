@@ -15,6 +15,7 @@ struct Sample;
 
 // What one channel's later-tick effect work sees.
 struct TickContext {
+    Playback* playback;
     Song* song;
     Channel* channel;
     const NoteCell* cell;

@@ -11,4 +11,8 @@ struct Sample;
 // start on `sample`, then volume, panning, pitch and a rewind, in that order.
 void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample);
 
+// Gives the voice of every played channel its volume afresh, for a global
+// volume that has just moved.
+void applyGlobalVolume(Playback* playback);
+
 }  // namespace zym::detail

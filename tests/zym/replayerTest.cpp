@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "mixer/mixer.h"
 #include "mixer/pcm16.h"
 #include "output/offlineRender.h"
@@ -101,12 +102,13 @@ struct Reference {
     std::vector<BlockInfo> blocks;
 };
 
-Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames) {
+Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames, const Behaviour& behaviour) {
     Reference reference;
     const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
     LoadedSong song(createSong(&source));
     auto player = std::make_unique<Player>();
     player->mixRate = rate;
+    player->behaviour = behaviour;
     player->song = song.get();
     reference.loaded = song != nullptr && beginOfflineRender(player.get());
     const size_t blockValues = 2 * static_cast<size_t>(player->outputSizes.blockFrames);
@@ -149,17 +151,31 @@ struct TemporaryFile {
     ~TemporaryFile() { fs::remove_all(path); }
 };
 
-// The frames of both formats are the offline renderer's, whatever the sizes
-// of the calls: cuts inside, at and across block boundaries.
+// The frames of both formats are the offline renderer's with the profile's
+// behaviour, whatever the sizes of the calls: cuts inside, at and across
+// block boundaries.
 TEST(Replayer, RendersBothFormatsExactlyAsTheOfflineRendererHoweverTheFramesAreCut) {
     const std::vector<uint8_t> bytes = busyModule();
-    for (int rate : {44100, 22050, 192000}) {
+    struct Case {
+        int rate;
+        zym::Profile profile;
+        Behaviour behaviour;
+    };
+    for (const Case& c :
+         {Case{44100, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{22050, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{192000, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{44100, zym::Profile::intro, INTRO_BEHAVIOUR}, Case{22050, zym::Profile::intro, INTRO_BEHAVIOUR}}) {
+        const int rate = c.rate;
         SCOPED_TRACE(rate);
+        SCOPED_TRACE(c.profile == zym::Profile::intro ? "intro" : "tracker");
         const int64_t frames = rate;  // one second: the song wraps twice
-        const Reference reference = offlineRender(bytes, rate, frames);
+        const Reference reference = offlineRender(bytes, rate, frames, c.behaviour);
         ASSERT_TRUE(reference.loaded);
         zym::Replayer replayer;
-        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), zym::LoadOptions{rate, c.profile}))
+            << replayer.error();
+        EXPECT_EQ(replayer.profile(), c.profile);
         replayer.setPasses(0);
         EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {1, 883, 884, 885, 3, 5000}), reference.pcm);
 
@@ -288,8 +304,10 @@ TEST(Replayer, StartsAtAnOrderAsASongThatBeginsThere) {
 }
 
 // Tempo, pitch and length follow the rate: a pass lasts as many ticks at
-// every rate, each tick truncate(rate / 50) frames at 125 BPM, and the tone
-// has the same frequency.
+// every rate, and the tone has the same frequency. At 125 BPM a tick is
+// rate / 50 frames: in the tracker profile exactly, the fraction carried
+// from tick to tick (11,025 frames a second give ticks of 220 and 221), in
+// the intro profile each tick truncated.
 TEST(Replayer, FollowsTheSampleRate) {
     // One note held over a pattern of 64 rows (2.56 seconds).
     XmModule module = toneModule({0}, 1);
@@ -307,9 +325,12 @@ TEST(Replayer, FollowsTheSampleRate) {
     const double tone = 8363.0 / 32;
     for (int rate : {8000, 11025, 22050, 44100, 48000, 96000, 192000}) {
         SCOPED_TRACE(rate);
+        zym::Replayer intro;
+        ASSERT_TRUE(intro.loadMemory(bytes.data(), bytes.size(), zym::LoadOptions{rate, zym::Profile::intro}));
+        EXPECT_EQ(intro.lengthFrames(), ticks * static_cast<int64_t>(rate / 50));
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
-        EXPECT_EQ(replayer.lengthFrames(), ticks * static_cast<int64_t>(rate / 50));
+        EXPECT_EQ(replayer.lengthFrames(), ticks * static_cast<int64_t>(rate) / 50);
         const std::vector<int16_t> second = renderInCuts<int16_t>(&replayer, rate,
                                                                   {static_cast<size_t>(rate / 7)});
         EXPECT_NEAR(cyclesPerSecond(second, rate), tone, 1.5);
@@ -399,7 +420,7 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
         SCOPED_TRACE(path.filename().string());
         const std::vector<uint8_t> bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty()) << "a corpus file that cannot be read";
-        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames);
+        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames, TRACKER_BEHAVIOUR);
         if (!reference.loaded) continue;  // refused files are the reader tests' business
         rendered += 1;
         zym::Replayer replayer;

@@ -1,0 +1,47 @@
+// The behaviour switches of playback: every place where the trackers play a
+// module differently from the intro's own replayer, each one switch, read
+// where its behaviour lives. A Playback holds one set; the intro's is the
+// default, so the intro, its video and every render made without a profile
+// sound exactly as they always have.
+#pragma once
+
+namespace zym::detail {
+
+struct Behaviour {
+    // Ticks last mixRate x 5 / (2 x bpm) frames, the fraction carried on to the next tick.
+    bool exactTempo = false;
+    // Kxx releases the note on tick xx of its row (K00 on tick 0), not on tick 0.
+    bool keyOffOnEffectTick = false;
+    // A volume envelope of one point holds that point's level; key-off then fades the note out.
+    bool onePointVolumeEnvelope = false;
+    // The volume column's slides 6x and 7x move the volume on the later ticks only.
+    bool volumeColumnSlidesSkipTickZero = false;
+    // Every voice takes the global volume on each tick the Hxy slide moves it.
+    bool globalVolumeSlideEveryTick = false;
+    // E5y tunes the note of its own row on its own channel; the shared sample keeps its fine-tune.
+    bool fineTuneForOwnNote = false;
+    // Tremolo keeps its offset over tick 0, its ramp falls, and it leaves nothing in the volume.
+    bool trackerTremolo = false;
+    // Txy counts the later ticks only; tick 0 keeps the level of the tick before.
+    bool tremorSkipsTickZero = false;
+    // 1xx in the Amiga scale has no floor at period 56; a period below 1 cuts the note.
+    bool portamentoUpCutsNote = false;
+};
+
+// The intro's replayer, bit for bit.
+constexpr Behaviour INTRO_BEHAVIOUR = {};
+
+// As the trackers play modules.
+constexpr Behaviour TRACKER_BEHAVIOUR = {
+    .exactTempo = true,
+    .keyOffOnEffectTick = true,
+    .onePointVolumeEnvelope = true,
+    .volumeColumnSlidesSkipTickZero = true,
+    .globalVolumeSlideEveryTick = true,
+    .fineTuneForOwnNote = true,
+    .trackerTremolo = true,
+    .tremorSkipsTickZero = true,
+    .portamentoUpCutsNote = true,
+};
+
+}  // namespace zym::detail
