@@ -8,10 +8,13 @@
 namespace zym::detail {
 
 struct Behaviour {
-    // Ticks last mixRate x 5 / (2 x bpm) frames, the fraction carried on to the next tick.
+    // Ticks last mixRate x 5 / (2 x bpm) frames worked out in whole numbers, not in single precision.
     bool exactTempo = false;
     // Kxx releases the note on tick xx of its row (K00 on tick 0), not on tick 0.
     bool keyOffOnEffectTick = false;
+    // A key-off of a note without a volume envelope sets its volume to 0, so a later volume brings
+    // it back; not its envelope level, which only a new instrument restores.
+    bool keyOffZeroesVolume = false;
     // A volume envelope of one point holds that point's level; key-off then fades the note out.
     bool onePointVolumeEnvelope = false;
     // The volume column's slides 6x and 7x move the volume on the later ticks only.
@@ -26,6 +29,9 @@ struct Behaviour {
     bool tremorSkipsTickZero = false;
     // 1xx in the Amiga scale has no floor at period 56; a period below 1 cuts the note.
     bool portamentoUpCutsNote = false;
+    // EDy delays the whole cell: the note before plays on until tick y, where the new one starts
+    // as on a row's first tick (its envelopes take their first step) and plays on from there.
+    bool delayedNoteAsRowStart = false;
 };
 
 // The intro's replayer, bit for bit.
@@ -35,6 +41,7 @@ constexpr Behaviour INTRO_BEHAVIOUR = {};
 constexpr Behaviour TRACKER_BEHAVIOUR = {
     .exactTempo = true,
     .keyOffOnEffectTick = true,
+    .keyOffZeroesVolume = true,
     .onePointVolumeEnvelope = true,
     .volumeColumnSlidesSkipTickZero = true,
     .globalVolumeSlideEveryTick = true,
@@ -42,6 +49,7 @@ constexpr Behaviour TRACKER_BEHAVIOUR = {
     .trackerTremolo = true,
     .tremorSkipsTickZero = true,
     .portamentoUpCutsNote = true,
+    .delayedNoteAsRowStart = true,
 };
 
 }  // namespace zym::detail

@@ -112,6 +112,13 @@ void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, ui
     *state.tick = wrappingAdd(*state.tick, 1);
 }
 
+void releaseNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
+    channel->keyOff = 1;
+    if (!behaviour.keyOffZeroesVolume || volumeEnvelopeOn(instrument, behaviour)) return;
+    channel->volume = 0;
+    channel->changes |= CHANGE_VOLUME;
+}
+
 // A note without key-off keeps its fade volume.
 void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
     if (channel->keyOff) {

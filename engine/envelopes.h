@@ -48,6 +48,12 @@ bool panningEnvelopeOn(const Instrument* instrument);
 // One tick of one envelope; sets changeBit in the channel's changes.
 void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);
 
+// Releases the note (key-off): its envelopes go on past their sustain points
+// and it fades out. One without a volume envelope falls silent: here its
+// volume becomes 0 where the behaviour says so (a later volume brings it
+// back); otherwise its envelope level does, where the passes step it.
+void releaseNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour);
+
 // Once the note is released, lowers fadeVolume by the instrument's fade-out
 // step, not below 0, and marks the volume changed.
 void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);

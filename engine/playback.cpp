@@ -12,28 +12,18 @@ namespace {
 // Tempo used when a song asks for none (a bpm of 0 or less): the usual default.
 constexpr int32_t FALLBACK_BPM = 125;
 
-// One tick at bpm in 2^-32 frames: mixRate x 5 / (2 x bpm), rounded up. Over
-// any number of ticks a song plays (below 2^23 at 255 BPM) the rounding stays
-// under the least fraction a tick can leave, 1 / 510 of a frame, so n ticks
-// sum to exactly truncate(n x mixRate x 5 / (2 x bpm)) frames.
-uint64_t exactTickLength(const Playback* playback, int32_t bpm) {
-    const uint64_t frames = uint64_t(uint32_t(playback->mixRate)) * 5 << 32;
-    const uint64_t divisor = 2 * uint64_t(uint32_t(bpm < 1 ? FALLBACK_BPM : bpm));
-    return (frames + divisor - 1) / divisor;
-}
-
 }  // namespace
 
 // Stores bpm and sets samplesPerTick = truncate(1000 / (bpm * 2 / 5) * mixRate / 1000)
 // in single precision, step by step in that order, or with the exact tempo
-// the whole frames of mixRate * 5 / (2 * bpm); a tick is never shorter than
-// one frame.
+// truncate(mixRate * 5 / (2 * bpm)) in whole numbers; a tick is never shorter
+// than one frame.
 void setTempo(Playback* playback, int32_t bpm) {
     Song* song = playback->song;
     if (bpm < 1) bpm = FALLBACK_BPM;
     song->bpm = bpm;
     if (playback->behaviour.exactTempo) {
-        int64_t frames = int64_t(exactTickLength(playback, bpm) >> 32);
+        int64_t frames = int64_t(playback->mixRate) * 5 / (2 * int64_t(bpm));
         song->samplesPerTick = frames < 1 ? 1 : int32_t(frames);
         return;
     }
@@ -42,17 +32,6 @@ void setTempo(Playback* playback, int32_t bpm) {
     float frames = milliseconds * float(playback->mixRate) / 1000.0f;
     int32_t samplesPerTick = int32_t(frames);
     song->samplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
-}
-
-// The fraction of a frame that one tick leaves over is carried on, so that
-// the ticks at one tempo add up to their exact length, truncated.
-void measureTick(Playback* playback) {
-    if (!playback->behaviour.exactTempo) return;
-    Song* song = playback->song;
-    uint64_t length = exactTickLength(playback, song->bpm) + playback->tickFraction;
-    playback->tickFraction = uint32_t(length);
-    int64_t frames = int64_t(length >> 32);
-    song->samplesPerTick = frames < 1 ? 1 : int32_t(frames > INT32_MAX ? INT32_MAX : frames);
 }
 
 // Cells of channels past the table's 32 stay in the pattern but are never played.
@@ -74,7 +53,6 @@ void startPlayback(Playback* playback) {
     song->patternDelay = 0;
     song->elapsedMs = 0;
     song->speed = song->defaultSpeed;
-    playback->tickFraction = 0;
     setTempo(playback, song->defaultBpm);
     int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) {

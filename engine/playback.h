@@ -18,17 +18,11 @@ struct Playback : Mixer {
     Song* song = nullptr;  // the song played; the engine never frees it
     Channel channels[CHANNEL_COUNT] = {};
     Behaviour behaviour = INTRO_BEHAVIOUR;  // how the song is played
-    uint32_t tickFraction = 0;              // exact tempo: the part of a frame carried on, in 2^-32 frames
 };
 
-// Stores bpm and recomputes samplesPerTick: in single precision and truncated,
-// or with the exact tempo the whole frames of one tick at that tempo.
+// Stores bpm and recomputes samplesPerTick: in single precision, or with the
+// exact tempo in whole numbers; truncated either way.
 void setTempo(Playback* playback, int32_t bpm);
-
-// Sets samplesPerTick to the length of the tick just played: as setTempo
-// left it, or with the exact tempo one tick of the current bpm plus the
-// fraction carried on from the ticks before.
-void measureTick(Playback* playback);
 
 // Channels the passes play: the song's count, at most the table's CHANNEL_COUNT.
 int32_t playedChannelCount(const Song* song);

@@ -174,15 +174,18 @@ void patternLoop(Song* song, Channel* channel, uint8_t value) {
 }
 
 // EDy: the note waits for tick y; the channel keeps its earlier pitch, volume
-// and panning and its voice gets no update on this tick. ED0 is no delay: the
-// note plays at once, as the cell without the effect would.
+// and panning and its voice gets no update on this tick, or, where the
+// delayed note starts as a row's first tick does, the playing note goes on
+// as it was. ED0 is no delay: the note plays at once, as the cell without the
+// effect would.
 void noteDelay(RowContext* row, uint8_t delay) {
     if (delay == 0) return;
     Channel* channel = row->channel;
     channel->period = row->periodBefore;
     channel->volume = row->volumeBefore;
     channel->panning = row->panningBefore;
-    channel->changes &= uint8_t(~(CHANGE_PITCH | CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER));
+    if (row->playback->behaviour.delayedNoteAsRowStart) channel->changes &= uint8_t(~CHANGE_TRIGGER);
+    else channel->changes &= uint8_t(~(CHANGE_PITCH | CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER));
 }
 
 // Tick-0 work of an extended (E) sub-effect: the parameter's high nibble
@@ -294,19 +297,32 @@ bool keyOffEffectNow(const RowContext& row) {
     return !row.playback->behaviour.keyOffOnEffectTick || row.cell->parameter == 0;
 }
 
+// Whether the cell's instrument and volume wait for the tick of its note
+// delay, as they do where a delayed note starts as a row's first tick does.
+bool settingsWaitForDelay(const RowContext& row) {
+    const NoteCell& cell = *row.cell;
+    bool delayed = cell.effect == EFFECT_EXTENDED && (cell.parameter >> 4) == EXTENDED_NOTE_DELAY &&
+                   (cell.parameter & 15) != 0;
+    return delayed && row.playback->behaviour.delayedNoteAsRowStart;
+}
+
 // Instrument reset, volume column and key-off of the cell.
 void applyCellSettings(const RowContext& row) {
     Channel* channel = row.channel;
     const NoteCell& cell = *row.cell;
-    if (cell.instrument != 0) instrumentReset(channel, row.sample);
-    if (cell.volumeColumn != 0) volumeColumnRow(channel, cell.volumeColumn, row.playback->behaviour);
-    if (cell.note == NOTE_KEY_OFF || keyOffEffectNow(row)) channel->keyOff = 1;
+    bool waiting = settingsWaitForDelay(row);
+    if (cell.instrument != 0 && !waiting) instrumentReset(channel, row.sample);
+    if (cell.volumeColumn != 0 && !waiting) volumeColumnRow(channel, cell.volumeColumn, row.playback->behaviour);
+    if (cell.note == NOTE_KEY_OFF || keyOffEffectNow(row))
+        releaseNote(channel, row.instrument, row.playback->behaviour);
 }
 
-// A released note without a volume envelope falls silent at once; then both
-// envelopes step and a released note fades out.
+// A released note without a volume envelope falls silent at once (its
+// envelope level 0, unless the release set its volume to 0 instead); then
+// both envelopes step and a released note fades out.
 void stepEnvelopesOfRow(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
-    if (!volumeEnvelopeOn(instrument, behaviour) && channel->keyOff) channel->volEnvOut = 0;
+    bool silenced = !volumeEnvelopeOn(instrument, behaviour) && channel->keyOff;
+    if (silenced && !behaviour.keyOffZeroesVolume) channel->volEnvOut = 0;
     stepEnvelopesAndFade(channel, instrument, behaviour);
 }
 

@@ -69,8 +69,7 @@ void chooseNextPosition(Song* song) {
 
 // One tick: the row pass on a row's first tick (moving to the pending
 // position first), the tick pass on later ticks; a row lasts
-// speed + patternDelay ticks, and at least one. The tick sets its own
-// length, which the block filler reads after it.
+// speed + patternDelay ticks, and at least one.
 void playTick(Playback* playback) {
     Song* song = playback->song;
     if (song->currentTick == 0) {
@@ -80,7 +79,6 @@ void playTick(Playback* playback) {
     } else {
         processTick(playback, currentRowCells(song));
     }
-    measureTick(playback);
     song->currentTick += 1;
     if (song->currentTick >= song->speed + song->patternDelay) {
         song->patternDelay = 0;

@@ -102,20 +102,25 @@ void noteCut(const Song* song, Channel* channel, uint8_t cutTick) {
 }
 
 // EDy: on tick y the row's note starts as a new instrument would; on every
-// other tick the voice gets no pitch, volume, panning or start update. ED0 is
-// no delay and leaves the ticks alone.
+// other tick the voice gets no pitch, volume, panning or start update. Where
+// the behaviour starts it as a row's first tick does, the note played before
+// goes on as it was until tick y, the new one's envelopes take their first
+// step on tick y and the voice follows it on the ticks after. ED0 is no delay
+// and leaves the ticks alone.
 void delayedNote(TickContext* tick, uint8_t delay) {
     Channel* channel = tick->channel;
+    const Behaviour& behaviour = tick->playback->behaviour;
     if (delay == 0) return;
     if (tick->song->currentTick != delay) {
+        if (behaviour.delayedNoteAsRowStart) return;
         channel->changes &= uint8_t(~(CHANGE_PITCH | CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER));
         return;
     }
     instrumentReset(channel, tick->sample);
     channel->period = channel->notePeriod;
     channel->changes |= CHANGE_PITCH;
-    if (tick->cell->volumeColumn != 0)
-        volumeColumnRow(channel, tick->cell->volumeColumn, tick->playback->behaviour);
+    if (tick->cell->volumeColumn != 0) volumeColumnRow(channel, tick->cell->volumeColumn, behaviour);
+    if (behaviour.delayedNoteAsRowStart) stepEnvelopesAndFade(channel, tick->instrument, behaviour);
     channel->changes |= CHANGE_TRIGGER;
 }
 
@@ -142,14 +147,13 @@ void extendedTick(TickContext* tick) {
 }
 
 // Kxx, where it waits for tick xx: the note is released on that tick, before
-// the envelopes step, as a key-off on tick 0 is; a note without a volume
-// envelope falls silent at once.
+// the envelopes step, as a key-off on tick 0 is.
 void keyOffOnItsTick(Playback* playback, Channel* channel, const NoteCell* cell, const Instrument* instrument) {
     if (!playback->behaviour.keyOffOnEffectTick || cell->effect != EFFECT_KEY_OFF) return;
     if (playback->song->currentTick != cell->parameter) return;
-    channel->keyOff = 1;
-    if (!volumeEnvelopeOn(instrument, playback->behaviour)) channel->volEnvOut = 0;
-    channel->changes |= CHANGE_VOLUME;
+    releaseNote(channel, instrument, playback->behaviour);
+    if (!volumeEnvelopeOn(instrument, playback->behaviour) && !playback->behaviour.keyOffZeroesVolume)
+        channel->volEnvOut = 0;
 }
 
 // All of one channel's later-tick work, ending with its voice update.
@@ -162,7 +166,7 @@ void processChannel(Playback* playback, Channel* channel, const NoteCell* cell) 
     keyOffOnItsTick(playback, channel, cell, found.instrument);
     stepEnvelopesAndFade(channel, found.instrument, playback->behaviour);
     volumeColumnTick(channel, cell->volumeColumn);
-    TickContext tick = {playback, song, channel, cell, found.sample};
+    TickContext tick = {playback, song, channel, cell, found.instrument, found.sample};
     effectTick(&tick);
     autoVibrato(channel, found.instrument);
     applyVoiceChanges(playback, channel, found.sample);

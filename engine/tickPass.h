@@ -11,6 +11,7 @@ struct Playback;
 struct Song;
 struct Channel;
 struct NoteCell;
+struct Instrument;
 struct Sample;
 
 // What one channel's later-tick effect work sees.
@@ -19,7 +20,8 @@ struct TickContext {
     Song* song;
     Channel* channel;
     const NoteCell* cell;
-    Sample* sample;  // the looked-up sample
+    Instrument* instrument;  // the looked-up instrument
+    Sample* sample;          // and sample
 };
 
 // How effect R changes the volume before it restarts the note: volume + add,

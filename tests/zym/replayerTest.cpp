@@ -304,10 +304,8 @@ TEST(Replayer, StartsAtAnOrderAsASongThatBeginsThere) {
 }
 
 // Tempo, pitch and length follow the rate: a pass lasts as many ticks at
-// every rate, and the tone has the same frequency. At 125 BPM a tick is
-// rate / 50 frames: in the tracker profile exactly, the fraction carried
-// from tick to tick (11,025 frames a second give ticks of 220 and 221), in
-// the intro profile each tick truncated.
+// every rate, each tick truncate(rate / 50) frames at 125 BPM, and the tone
+// has the same frequency.
 TEST(Replayer, FollowsTheSampleRate) {
     // One note held over a pattern of 64 rows (2.56 seconds).
     XmModule module = toneModule({0}, 1);
@@ -325,12 +323,9 @@ TEST(Replayer, FollowsTheSampleRate) {
     const double tone = 8363.0 / 32;
     for (int rate : {8000, 11025, 22050, 44100, 48000, 96000, 192000}) {
         SCOPED_TRACE(rate);
-        zym::Replayer intro;
-        ASSERT_TRUE(intro.loadMemory(bytes.data(), bytes.size(), zym::LoadOptions{rate, zym::Profile::intro}));
-        EXPECT_EQ(intro.lengthFrames(), ticks * static_cast<int64_t>(rate / 50));
         zym::Replayer replayer;
         ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
-        EXPECT_EQ(replayer.lengthFrames(), ticks * static_cast<int64_t>(rate) / 50);
+        EXPECT_EQ(replayer.lengthFrames(), ticks * static_cast<int64_t>(rate / 50));
         const std::vector<int16_t> second = renderInCuts<int16_t>(&replayer, rate,
                                                                   {static_cast<size_t>(rate / 7)});
         EXPECT_NEAR(cyclesPerSecond(second, rate), tone, 1.5);
