@@ -332,6 +332,30 @@ TEST(Replayer, FollowsTheSampleRate) {
     }
 }
 
+// The profile is chosen at load and sets the pace: at 126 BPM the intro's
+// ticks are 874 frames (single precision), the trackers' 875, both in the
+// length and in the frames rendered; the default is the trackers'.
+TEST(Replayer, TheProfileChosenAtLoadSetsTheTicks) {
+    XmModule module = toneModule({0}, 1);
+    module.defaultBpm = 126;
+    const std::vector<uint8_t> bytes = writeXm(module);
+    const int64_t ticks = ROWS * 2;
+    struct Case {
+        zym::LoadOptions options;
+        int64_t tickFrames;
+    };
+    for (const Case& c : {Case{{44100, zym::Profile::intro}, 874}, Case{{44100, zym::Profile::tracker}, 875},
+                          Case{zym::LoadOptions{}, 875}}) {
+        SCOPED_TRACE(c.tickFrames);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), c.options)) << replayer.error();
+        EXPECT_EQ(replayer.profile(), c.options.profile);
+        EXPECT_EQ(replayer.lengthFrames(), ticks * c.tickFrames);
+        std::vector<int16_t> frames(2 * static_cast<size_t>(ticks * c.tickFrames + 100));
+        EXPECT_EQ(replayer.render(frames.data(), frames.size() / 2), static_cast<size_t>(ticks * c.tickFrames));
+    }
+}
+
 // Every refusal gives false with a reason, and leaves nothing loaded: no
 // frames, no position, no length.
 TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
