@@ -25,7 +25,8 @@ struct Behaviour {
     bool fineTuneForOwnNote = false;
     // Tremolo keeps its offset over tick 0, its ramp falls, and it leaves nothing in the volume.
     bool trackerTremolo = false;
-    // Txy counts the later ticks only; tick 0 keeps the level of the tick before.
+    // Txy counts the later ticks only; tick 0 keeps the level of the tick before, and a tremor
+    // that ends in its off phase leaves the note silent until a volume is set.
     bool tremorSkipsTickZero = false;
     // 1xx in the Amiga scale has no floor at period 56; a period below 1 cuts the note.
     bool portamentoUpCutsNote = false;

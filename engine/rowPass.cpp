@@ -270,14 +270,19 @@ RowContext selectInstrument(Playback* playback, Channel* channel, const NoteCell
             channel->panning, jumpSeen};
 }
 
-// Keeps the last tremolo offset when tremolo ends (not the tracker
-// tremolo), clears the per-row state and computes the cell's note period
-// (the portamento target under tone portamento, the new pitch otherwise).
+// Keeps the last tremolo offset in the volume when tremolo ends (not the
+// tracker tremolo), and the trackers' tremor its off phase (the note stays
+// silent until a volume is set); clears the per-row state and computes the
+// cell's note period (the portamento target under tone portamento, the new
+// pitch otherwise).
 void readNote(const RowContext& row) {
     Channel* channel = row.channel;
     const NoteCell& cell = *row.cell;
+    const Behaviour& behaviour = row.playback->behaviour;
     bool tremoloEnds = channel->lastEffect == EFFECT_TREMOLO && cell.effect != EFFECT_TREMOLO;
-    if (tremoloEnds && !row.playback->behaviour.trackerTremolo) channel->volume += channel->volumeOffset;
+    bool tremorEnds = channel->lastEffect == EFFECT_TREMOR && cell.effect != EFFECT_TREMOR;
+    if (tremoloEnds && !behaviour.trackerTremolo) channel->volume += channel->volumeOffset;
+    if (tremorEnds && behaviour.tremorSkipsTickZero) channel->volume += channel->volumeOffset;
     if (!holdsTremorLevel(row)) channel->volumeOffset = 0;
     channel->lastEffect = cell.effect;
     channel->changes = 0;

@@ -28,7 +28,9 @@ using Field = std::function<int32_t(const Step&)>;
 const Field samplesPerTick = [](const Step& s) { return s.state.samplesPerTick; };
 const Field keyOff = [](const Step& s) { return int32_t(s.state.channels[0].keyOff); };
 const Field volume = [](const Step& s) { return s.state.channels[0].volume; };
-const Field heardVolume = [](const Step& s) { return s.state.channels[0].volume + s.state.channels[0].volumeOffset; };
+const Field heardVolume = [](const Step& s) {
+    return s.state.channels[0].volume + s.state.channels[0].volumeOffset;
+};
 const Field period = [](const Step& s) { return s.state.channels[0].period; };
 const Field voiceVolume = [](const Step& s) { return s.voices[0].volume; };
 
@@ -72,74 +74,142 @@ std::vector<SwitchCase> switchCases() {
     return {
         // 126 BPM: single precision gives 874 frames, whole numbers 875; F3F
         // (63 BPM) on row 1 gives 1749 against 1750, FE1 (225) 489 against 490.
-        {"tempo", &Behaviour::exactTempo, atTempo(songOf({"C-4 01", "... .. .. F3F", "... .. .. FE1"}, 2), 126),
-         samplesPerTick, {874, 874, 1749, 1749, 489, 489}, {875, 875, 1750, 1750, 490, 490}},
+        {"tempo",
+         &Behaviour::exactTempo,
+         atTempo(songOf({"C-4 01", "... .. .. F3F", "... .. .. FE1"}, 2), 126),
+         samplesPerTick,
+         {874, 874, 1749, 1749, 489, 489},
+         {875, 875, 1750, 1750, 490, 490}},
         // K03: the intro releases on tick 0, the trackers on tick 3.
-        {"Kxx", &Behaviour::keyOffOnEffectTick, withEnvelope(songOf({"C-4 01 .. K03"}, 6), SUSTAINED), keyOff,
-         {1, 1, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 1}},
+        {"Kxx",
+         &Behaviour::keyOffOnEffectTick,
+         withEnvelope(songOf({"C-4 01 .. K03"}, 6), SUSTAINED),
+         keyOff,
+         {1, 1, 1, 1, 1, 1},
+         {0, 0, 0, 1, 1, 1}},
         // K00 is tick 0 in both.
-        {"K00", &Behaviour::keyOffOnEffectTick, withEnvelope(songOf({"C-4 01 .. K00"}, 3), SUSTAINED), keyOff,
-         {1, 1, 1}, {1, 1, 1}},
+        {"K00",
+         &Behaviour::keyOffOnEffectTick,
+         withEnvelope(songOf({"C-4 01 .. K00"}, 3), SUSTAINED),
+         keyOff,
+         {1, 1, 1},
+         {1, 1, 1}},
         // Key-off without a volume envelope, then volume 32 from the volume
         // column: silent for good in the intro (its envelope level is 0), back
         // at 32 x 127.5 / 64 in the trackers' (its volume was 0).
-        {"key-off without envelope", &Behaviour::keyOffZeroesVolume,
-         songOf({"C-4 01", "=== .. ..", "... .. 30"}, 2), voiceVolume, {127, 127, 0, 0, 0, 0},
+        {"key-off without envelope",
+         &Behaviour::keyOffZeroesVolume,
+         songOf({"C-4 01", "=== .. ..", "... .. 30"}, 2),
+         voiceVolume,
+         {127, 127, 0, 0, 0, 0},
          {127, 127, 0, 0, 63, 63}},
         // One point at level 48 and a fade-out: the intro has no envelope
         // (full level, and the key-off silences the note), the trackers hold
         // 48 (95 of 127) and fade it out after the key-off.
-        {"one-point envelope", &Behaviour::onePointVolumeEnvelope,
-         withEnvelope(songOf({"C-4 01", "==="}, 3), {{{0, 48}}, ENVELOPE_ON}, 8192), voiceVolume,
-         {127, 127, 127, 0, 0, 0}, {95, 95, 95, 83, 71, 59}},
+        {"one-point envelope",
+         &Behaviour::onePointVolumeEnvelope,
+         withEnvelope(songOf({"C-4 01", "==="}, 3), {{{0, 48}}, ENVELOPE_ON}, 8192),
+         voiceVolume,
+         {127, 127, 127, 0, 0, 0},
+         {95, 95, 95, 83, 71, 59}},
         // Volume-column slide 65 from volume 32 at speed 3: the intro slides on
         // all three ticks, the trackers on ticks 1 and 2.
-        {"volume column 6x", &Behaviour::volumeColumnSlidesSkipTickZero, songOf({"C-4 01 30", "... .. 65"}, 3),
-         volume, {32, 32, 32, 27, 22, 17}, {32, 32, 32, 32, 27, 22}},
-        {"volume column 7x", &Behaviour::volumeColumnSlidesSkipTickZero, songOf({"C-4 01 10", "... .. 74"}, 3),
-         volume, {0, 0, 0, 4, 8, 12}, {0, 0, 0, 0, 4, 8}},
+        {"volume column 6x",
+         &Behaviour::volumeColumnSlidesSkipTickZero,
+         songOf({"C-4 01 30", "... .. 65"}, 3),
+         volume,
+         {32, 32, 32, 27, 22, 17},
+         {32, 32, 32, 32, 27, 22}},
+        {"volume column 7x",
+         &Behaviour::volumeColumnSlidesSkipTickZero,
+         songOf({"C-4 01 10", "... .. 74"}, 3),
+         volume,
+         {0, 0, 0, 4, 8, 12},
+         {0, 0, 0, 0, 4, 8}},
         // H04 on channel 2 while channel 1 holds its note: the intro's voice
         // takes the global volume at row starts only (stairs), the trackers'
         // on every tick it moves (64, 60, 56, 52, 48 give 127, 119, 111, 103, 95).
-        {"Hxy", &Behaviour::globalVolumeSlideEveryTick, songOf({"C-4 01 | ... .. .. H04", "... | ... .. .. H00"}, 3, 2),
-         voiceVolume, {127, 127, 127, 111, 111, 111}, {127, 119, 111, 111, 103, 95}},
+        {"Hxy",
+         &Behaviour::globalVolumeSlideEveryTick,
+         songOf({"C-4 01 | ... .. .. H04", "... | ... .. .. H00"}, 3, 2),
+         voiceVolume,
+         {127, 127, 127, 111, 111, 111},
+         {127, 119, 111, 111, 103, 95}},
         // E5F with a note: the intro plays it untuned and tunes the sample
         // for the next note (+112 is 56 period units); the trackers tune this
         // note only.
-        {"E5y", &Behaviour::fineTuneForOwnNote, songOf({"C-4 01 .. E5F", "C-4 01"}, 2), period,
-         {4608, 4608, 4552, 4552}, {4552, 4552, 4608, 4608}},
+        {"E5y",
+         &Behaviour::fineTuneForOwnNote,
+         songOf({"C-4 01 .. E5F", "C-4 01"}, 2),
+         period,
+         {4608, 4608, 4552, 4552},
+         {4552, 4552, 4608, 4608}},
         // Sine tremolo 748 / 740 at volume 16, speed 3: the trackers' tick 0
         // takes the offset of the current position (22 at position 8) instead
         // of none, and the row after ends it without keeping the last offset
         // (29) in the volume.
-        {"tremolo sine", &Behaviour::trackerTremolo, songOf({"C-4 01 20", "... .. .. 748", "... .. .. 740", "..."}, 3),
-         heardVolume, {16, 16, 16, 16, 16, 28, 16, 38, 45, 45, 45, 45},
+        {"tremolo sine",
+         &Behaviour::trackerTremolo,
+         songOf({"C-4 01 20", "... .. .. 748", "... .. .. 740", "..."}, 3),
+         heardVolume,
+         {16, 16, 16, 16, 16, 28, 16, 38, 45, 45, 45, 45},
          {16, 16, 16, 16, 16, 28, 38, 38, 45, 16, 16, 16}},
         // Ramp tremolo (E71), depth 8: the intro's rises from the volume, the
         // trackers' falls from the top (amplitude 255, 223, 191, 159).
-        {"tremolo ramp", &Behaviour::trackerTremolo, songOf({"C-4 01 20 E71", "... .. .. 748", "... .. .. 740"}, 3),
-         heardVolume, {16, 16, 16, 16, 16, 20, 16, 24, 28}, {16, 16, 16, 47, 47, 43, 39, 39, 35}},
+        {"tremolo ramp",
+         &Behaviour::trackerTremolo,
+         songOf({"C-4 01 20 E71", "... .. .. 748", "... .. .. 740"}, 3),
+         heardVolume,
+         {16, 16, 16, 16, 16, 20, 16, 24, 28},
+         {16, 16, 16, 47, 47, 43, 39, 39, 35}},
         // T11 at speed 4 (on 2 ticks, off 2): the intro counts tick 0 too, so
         // the cycle is one row; the trackers count ticks 1 to 3 and tick 0
         // keeps the level before it (off on row 1).
-        {"Txy", &Behaviour::tremorSkipsTickZero, songOf({"C-4 01 .. T11", "... .. .. T00"}, 4), heardVolume,
-         {64, 64, 0, 0, 64, 64, 0, 0}, {64, 64, 64, 0, 0, 0, 64, 64}},
+        {"Txy",
+         &Behaviour::tremorSkipsTickZero,
+         songOf({"C-4 01 .. T11", "... .. .. T00"}, 4),
+         heardVolume,
+         {64, 64, 0, 0, 64, 64, 0, 0},
+         {64, 64, 64, 0, 0, 0, 64, 64}},
+        // T11 at speed 3 ending in its off phase: the trackers' note stays
+        // silent until the volume column sets 32; the intro's sounds at once.
+        {"Txy ending",
+         &Behaviour::tremorSkipsTickZero,
+         songOf({"C-4 01 .. T11", "... .. .. T00", "...", "... .. 30"}, 3),
+         heardVolume,
+         {64, 64, 0, 0, 64, 64, 64, 64, 64, 32, 32, 32},
+         {64, 64, 64, 64, 0, 0, 0, 0, 0, 32, 32, 32}},
         // 120 from C-6 (Amiga period 428): the intro stops at 56, the
         // trackers go on to 44 and cut the note where the period would pass 0.
-        {"1xx period", &Behaviour::portamentoUpCutsNote, inAmigaScale(songOf({"C-6 01 .. 120"}, 6)), period,
-         {428, 300, 172, 56, 56, 56}, {428, 300, 172, 44, 1, 1}},
-        {"1xx volume", &Behaviour::portamentoUpCutsNote, inAmigaScale(songOf({"C-6 01 .. 120"}, 6)), volume,
-         {64, 64, 64, 64, 64, 64}, {64, 64, 64, 64, 0, 0}},
+        {"1xx period",
+         &Behaviour::portamentoUpCutsNote,
+         inAmigaScale(songOf({"C-6 01 .. 120"}, 6)),
+         period,
+         {428, 300, 172, 56, 56, 56},
+         {428, 300, 172, 44, 1, 1}},
+        {"1xx volume",
+         &Behaviour::portamentoUpCutsNote,
+         inAmigaScale(songOf({"C-6 01 .. 120"}, 6)),
+         volume,
+         {64, 64, 64, 64, 64, 64},
+         {64, 64, 64, 64, 0, 0}},
         // The linear scale keeps its floor at 56 in both.
-        {"1xx linear", &Behaviour::portamentoUpCutsNote, songOf({"C-4 01 .. 1FF", "... .. .. 100"}, 6), period,
-         {4608, 3588, 2568, 1548, 528, 56, 56}, {4608, 3588, 2568, 1548, 528, 56, 56}},
+        {"1xx linear",
+         &Behaviour::portamentoUpCutsNote,
+         songOf({"C-4 01 .. 1FF", "... .. .. 100"}, 6),
+         period,
+         {4608, 3588, 2568, 1548, 528, 56, 56},
+         {4608, 3588, 2568, 1548, 528, 56, 56}},
         // ED2 under an envelope rising 8, 22, 36, 50 to 64: the intro resets
         // the channel on tick 0, freezes the voice until tick 2 and then holds
         // the reset level (64) for the rest of the row; the trackers let the
         // old note go on (64 on tick 4 of it) and start the new one at 8, 22.
-        {"EDy", &Behaviour::delayedNoteAsRowStart,
-         withEnvelope(songOf({"C-4 01", "C-4 01 .. ED2"}, 4), {{{0, 8}, {4, 64}}, ENVELOPE_ON}), voiceVolume,
-         {15, 43, 71, 99, 99, 99, 127, 127}, {15, 43, 71, 99, 127, 127, 15, 43}},
+        {"EDy",
+         &Behaviour::delayedNoteAsRowStart,
+         withEnvelope(songOf({"C-4 01", "C-4 01 .. ED2"}, 4), {{{0, 8}, {4, 64}}, ENVELOPE_ON}),
+         voiceVolume,
+         {15, 43, 71, 99, 99, 99, 127, 127},
+         {15, 43, 71, 99, 127, 127, 15, 43}},
     };
 }
 
