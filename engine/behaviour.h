@@ -23,7 +23,7 @@ struct Behaviour {
     bool globalVolumeSlideEveryTick = false;
     // E5y tunes the note of its own row on its own channel; the shared sample keeps its fine-tune.
     bool fineTuneForOwnNote = false;
-    // Tremolo keeps its offset over tick 0, its ramp falls, and it leaves nothing in the volume.
+    // Tremolo gives tick 0 the offset of its position, its ramp falls, and it leaves nothing in the volume.
     bool trackerTremolo = false;
     // Txy counts the later ticks only; tick 0 keeps the level of the tick before, and a tremor
     // that ends in its off phase leaves the note silent until a volume is set.
