@@ -15,8 +15,9 @@ struct Behaviour {
     // A key-off of a note without a volume envelope sets its volume to 0, so a later volume brings
     // it back; not its envelope level, which only a new instrument restores.
     bool keyOffZeroesVolume = false;
-    // A volume envelope of one point holds that point's level; key-off then fades the note out.
-    bool onePointVolumeEnvelope = false;
+    // A volume or panning envelope of one point holds that point's level; a key-off then fades the
+    // note out.
+    bool onePointEnvelopes = false;
     // The volume column's slides 6x and 7x move the volume on the later ticks only.
     bool volumeColumnSlidesSkipTickZero = false;
     // Every voice takes the global volume on each tick the Hxy slide moves it.
@@ -43,7 +44,7 @@ constexpr Behaviour TRACKER_BEHAVIOUR = {
     .exactTempo = true,
     .keyOffOnEffectTick = true,
     .keyOffZeroesVolume = true,
-    .onePointVolumeEnvelope = true,
+    .onePointEnvelopes = true,
     .volumeColumnSlidesSkipTickZero = true,
     .globalVolumeSlideEveryTick = true,
     .fineTuneForOwnNote = true,

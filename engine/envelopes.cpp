@@ -89,12 +89,13 @@ EnvelopeShape panningEnvelopeShape(const Instrument* instrument) {
 // The file's envelope type is kept as read; fewer than two points make no
 // envelope, unless the one-point switch lets a single point hold its level.
 bool volumeEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour) {
-    const int32_t fewest = behaviour.onePointVolumeEnvelope ? 1 : 2;
+    const int32_t fewest = behaviour.onePointEnvelopes ? 1 : 2;
     return (instrument->volumeEnvelopeFlags & ENVELOPE_ON) != 0 && instrument->volumePointCount >= fewest;
 }
 
-bool panningEnvelopeOn(const Instrument* instrument) {
-    return (instrument->panningEnvelopeFlags & ENVELOPE_ON) != 0 && instrument->panningPointCount >= 2;
+bool panningEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour) {
+    const int32_t fewest = behaviour.onePointEnvelopes ? 1 : 2;
+    return (instrument->panningEnvelopeFlags & ENVELOPE_ON) != 0 && instrument->panningPointCount >= fewest;
 }
 
 // One tick: at a point, loop / stop / hold / start the next segment;
@@ -132,7 +133,7 @@ void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
 void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
     if (volumeEnvelopeOn(instrument, behaviour) && !channel->volEnvDone)
         envelopeStep(channel, volumeEnvelopeState(channel), volumeEnvelopeShape(instrument), CHANGE_VOLUME);
-    if (panningEnvelopeOn(instrument) && !channel->panEnvDone)
+    if (panningEnvelopeOn(instrument, behaviour) && !channel->panEnvDone)
         envelopeStep(channel, panningEnvelopeState(channel), panningEnvelopeShape(instrument), CHANGE_PANNING);
     fadeOutReleasedNote(channel, instrument);
 }

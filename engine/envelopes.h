@@ -37,13 +37,10 @@ EnvelopeState panningEnvelopeState(Channel* channel);
 EnvelopeShape volumeEnvelopeShape(const Instrument* instrument);
 EnvelopeShape panningEnvelopeShape(const Instrument* instrument);
 
-// Whether the instrument's volume envelope plays: switched on and of two
-// points or more (one is enough under the one-point switch).
+// Whether the instrument's volume or panning envelope plays: switched on and
+// of two points or more (one is enough under the one-point switch).
 bool volumeEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour);
-
-// Whether the instrument's panning envelope plays: switched on and of two
-// points or more.
-bool panningEnvelopeOn(const Instrument* instrument);
+bool panningEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour);
 
 // One tick of one envelope; sets changeBit in the channel's changes.
 void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);

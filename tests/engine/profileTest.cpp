@@ -33,11 +33,19 @@ const Field heardVolume = [](const Step& s) {
 };
 const Field period = [](const Step& s) { return s.state.channels[0].period; };
 const Field voiceVolume = [](const Step& s) { return s.voices[0].volume; };
+const Field voicePanning = [](const Step& s) { return s.voices[0].panning; };
 
 // The song of songOf with instrument 1's volume envelope and fade-out.
 SongRecipe withEnvelope(SongRecipe recipe, EnvelopeRecipe envelope, uint16_t fadeOut = 0) {
     recipe.instruments[0].volumeEnvelope = std::move(envelope);
     recipe.instruments[0].fadeOut = fadeOut;
+    return recipe;
+}
+
+// The song of songOf with instrument 1's panning envelope a single point at
+// the far left.
+SongRecipe withPanningEnvelope(SongRecipe recipe) {
+    recipe.instruments[0].panningEnvelope = {{{0, 0}}, ENVELOPE_ON};
     return recipe;
 }
 
@@ -107,11 +115,19 @@ std::vector<SwitchCase> switchCases() {
         // (full level, and the key-off silences the note), the trackers hold
         // 48 (95 of 127) and fade it out after the key-off.
         {"one-point envelope",
-         &Behaviour::onePointVolumeEnvelope,
+         &Behaviour::onePointEnvelopes,
          withEnvelope(songOf({"C-4 01", "==="}, 3), {{{0, 48}}, ENVELOPE_ON}, 8192),
          voiceVolume,
          {127, 127, 127, 0, 0, 0},
          {95, 95, 95, 83, 71, 59}},
+        // A panning envelope of one point, at the far left: the intro has
+        // none (the sample's centre), the trackers' voice sits at the left.
+        {"one-point panning envelope",
+         &Behaviour::onePointEnvelopes,
+         withPanningEnvelope(songOf({"C-4 01"}, 2)),
+         voicePanning,
+         {128, 128},
+         {0, 0}},
         // Volume-column slide 65 from volume 32 at speed 3: the intro slides on
         // all three ticks, the trackers on ticks 1 and 2.
         {"volume column 6x",
