@@ -20,8 +20,9 @@ struct Behaviour {
     bool onePointEnvelopes = false;
     // The volume column's slides 6x and 7x move the volume on the later ticks only.
     bool volumeColumnSlidesSkipTickZero = false;
-    // Every voice takes the global volume on each tick the Hxy slide moves it.
-    bool globalVolumeSlideEveryTick = false;
+    // Every voice takes the global volume on the tick Gxx or Hxy changes it, not when its own
+    // channel next changes its volume.
+    bool globalVolumeReachesEveryVoice = false;
     // E5y tunes the note of its own row on its own channel; the shared sample keeps its fine-tune.
     bool fineTuneForOwnNote = false;
     // Tremolo gives tick 0 the offset of its position, its ramp falls, and it leaves nothing in the volume.
@@ -46,7 +47,7 @@ constexpr Behaviour TRACKER_BEHAVIOUR = {
     .keyOffZeroesVolume = true,
     .onePointEnvelopes = true,
     .volumeColumnSlidesSkipTickZero = true,
-    .globalVolumeSlideEveryTick = true,
+    .globalVolumeReachesEveryVoice = true,
     .fineTuneForOwnNote = true,
     .trackerTremolo = true,
     .tremorSkipsTickZero = true,

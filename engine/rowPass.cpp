@@ -389,15 +389,20 @@ void effectRow(RowContext* row) {
     }
 }
 
-// At most the channel table's 32 channels play.
+// At most the channel table's 32 channels play. A global volume set by G
+// reaches the channels after it in the row (they all change their volume on
+// tick 0), or, where the behaviour says so, every voice at once.
 void processRow(Playback* playback, const NoteCell* cells) {
     Song* song = playback->song;
     song->nextRow = -1;
     song->nextOrder = -1;
     bool jumpSeen = false;
     if (!cells) return;
+    const int32_t globalVolumeBefore = song->globalVolume;
     int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) processChannel(playback, &playback->channels[i], &cells[i], &jumpSeen);
+    bool changed = song->globalVolume != globalVolumeBefore;
+    if (changed && playback->behaviour.globalVolumeReachesEveryVoice) applyGlobalVolume(playback);
 }
 
 }  // namespace zym::detail

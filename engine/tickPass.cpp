@@ -222,7 +222,7 @@ void processTick(Playback* playback, const NoteCell* cells) {
     int32_t count = playedChannelCount(playback->song);
     for (int32_t i = 0; i < count; ++i) processChannel(playback, &playback->channels[i], &cells[i]);
     bool moved = playback->song->globalVolume != globalVolumeBefore;
-    if (moved && playback->behaviour.globalVolumeSlideEveryTick) applyGlobalVolume(playback);
+    if (moved && playback->behaviour.globalVolumeReachesEveryVoice) applyGlobalVolume(playback);
 }
 
 }  // namespace zym::detail

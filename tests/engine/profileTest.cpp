@@ -146,11 +146,19 @@ std::vector<SwitchCase> switchCases() {
         // takes the global volume at row starts only (stairs), the trackers'
         // on every tick it moves (64, 60, 56, 52, 48 give 127, 119, 111, 103, 95).
         {"Hxy",
-         &Behaviour::globalVolumeSlideEveryTick,
+         &Behaviour::globalVolumeReachesEveryVoice,
          songOf({"C-4 01 | ... .. .. H04", "... | ... .. .. H00"}, 3, 2),
          voiceVolume,
          {127, 127, 127, 111, 111, 111},
          {127, 119, 111, 111, 103, 95}},
+        // G20 on channel 2 on row 1: the intro's channel 1 takes it on the
+        // next row start, the trackers' on the tick it is set.
+        {"Gxx",
+         &Behaviour::globalVolumeReachesEveryVoice,
+         songOf({"C-4 01 | ...", "... | ... .. .. G20", "... | ..."}, 2, 2),
+         voiceVolume,
+         {127, 127, 127, 127, 63, 63},
+         {127, 127, 63, 63, 63, 63}},
         // E5F with a note: the intro plays it untuned and tunes the sample
         // for the next note (+112 is 56 period units); the trackers tune this
         // note only.
