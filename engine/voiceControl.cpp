@@ -144,4 +144,10 @@ void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
     }
 }
 
+void applyGlobalVolume(Playback* playback) {
+    const int32_t count = playedChannelCount(playback->song);
+    for (int32_t i = 0; i < count; ++i)
+        applyVolume(&playback->channels[i], playback->song, playback->channels[i].voice);
+}
+
 }  // namespace zym::detail

@@ -12,4 +12,8 @@ struct Sample;
 // Nothing while the playback's sequencer runs alone.
 void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample);
 
+// Gives the voice of every played channel its volume afresh, for a global
+// volume that has just moved.
+void applyGlobalVolume(Playback* playback);
+
 }  // namespace zym::detail

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "mixer/frameLoops.h"
 #include "mixer/pcm16.h"
 #include "output/offlineRender.h"
@@ -379,6 +380,7 @@ bool Replayer::load(const void* data, std::size_t size, const char* path, const 
     Player& player = state->player;
     player.song = song;
     player.mixRate = options.sampleRate;
+    player.behaviour = options.profile == Profile::intro ? INTRO_BEHAVIOUR : TRACKER_BEHAVIOUR;
     state->options = options;
     state->warning = truncationWarning(song->truncation);
     state->boundFrames = framesOf(*state, MAX_LENGTH_SECONDS);

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a module and, when the load succeeds, plays and
 // mixes 2,000 ticks from the song's start, then renders a few blocks through
-// the block filler: no crash, no undefined behaviour, no leak, no value in
+// the block filler, in the intro's and in the tracker profile: no crash, no undefined behaviour, no leak, no value in
 // the mix that is not finite, and no input that takes longer than the
 // fuzzer's time limit.
 #include <cstdint>
@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (song == nullptr) return 0;
     std::string fault = playSongTicks(song, FUZZ_PLAY_TICKS);
     if (fault.empty()) fault = renderSongBlocks(song, FUZZ_RENDER_BLOCKS, nullptr);
+    if (fault.empty()) fault = playSongTicks(song, FUZZ_PLAY_TICKS, TRACKER_BEHAVIOUR);
+    if (fault.empty()) fault = renderSongBlocks(song, FUZZ_RENDER_BLOCKS, nullptr, TRACKER_BEHAVIOUR);
     if (!fault.empty()) {
         std::fprintf(stderr, "playback fault: %s\n", fault.c_str());
         std::abort();

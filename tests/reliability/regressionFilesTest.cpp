@@ -35,6 +35,8 @@ TEST_P(RegressionFile, LoadsAndPlaysOrIsRefused) {
     EXPECT_EQ(songInvariantFault(song), "");
     EXPECT_EQ(playSongTicks(song, REPLAY_TICKS), "");
     EXPECT_EQ(renderSongBlocks(song, REPLAY_BLOCKS, nullptr), "");
+    EXPECT_EQ(playSongTicks(song, REPLAY_TICKS, TRACKER_BEHAVIOUR), "") << "tracker profile";
+    EXPECT_EQ(renderSongBlocks(song, REPLAY_BLOCKS, nullptr, TRACKER_BEHAVIOUR), "") << "tracker profile";
     EXPECT_TRUE(freeSong(song));
 
     zym::Replayer replayer;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "mixer/mixer.h"
 #include "mixer/pcm16.h"
 #include "output/offlineRender.h"
@@ -48,12 +49,13 @@ struct Reference {
     std::vector<BlockInfo> blocks;
 };
 
-Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames) {
+Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames, const Behaviour& behaviour) {
     Reference reference;
     const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
     LoadedSong song(createSong(&source));
     auto player = std::make_unique<Player>();
     player->mixRate = rate;
+    player->behaviour = behaviour;
     player->song = song.get();
     reference.loaded = song != nullptr && beginOfflineRender(player.get());
     const size_t blockValues = 2 * static_cast<size_t>(player->outputSizes.blockFrames);
@@ -85,17 +87,31 @@ std::vector<Sample> renderInCuts(zym::Replayer* replayer, int64_t frames, const 
     return out;
 }
 
-// The frames of both formats are the offline renderer's, whatever the sizes
-// of the calls: cuts inside, at and across block boundaries.
+// The frames of both formats are the offline renderer's with the profile's
+// behaviour, whatever the sizes of the calls: cuts inside, at and across
+// block boundaries.
 TEST(Replayer, RendersBothFormatsExactlyAsTheOfflineRendererHoweverTheFramesAreCut) {
     const std::vector<uint8_t> bytes = busyModule();
-    for (int rate : {44100, 22050, 192000}) {
+    struct Case {
+        int rate;
+        zym::Profile profile;
+        Behaviour behaviour;
+    };
+    for (const Case& c :
+         {Case{44100, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{22050, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{192000, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{44100, zym::Profile::intro, INTRO_BEHAVIOUR}, Case{22050, zym::Profile::intro, INTRO_BEHAVIOUR}}) {
+        const int rate = c.rate;
         SCOPED_TRACE(rate);
+        SCOPED_TRACE(c.profile == zym::Profile::intro ? "intro" : "tracker");
         const int64_t frames = rate;  // one second: the song wraps twice
-        const Reference reference = offlineRender(bytes, rate, frames);
+        const Reference reference = offlineRender(bytes, rate, frames, c.behaviour);
         ASSERT_TRUE(reference.loaded);
         zym::Replayer replayer;
-        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), zym::LoadOptions{rate, c.profile}))
+            << replayer.error();
+        EXPECT_EQ(replayer.profile(), c.profile);
         replayer.setPasses(0);
         EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {1, 883, 884, 885, 3, 5000}), reference.pcm);
 
@@ -253,6 +269,30 @@ TEST(Replayer, FollowsTheSampleRate) {
     }
 }
 
+// The profile is chosen at load and sets the pace: at 126 BPM the intro's
+// ticks are 874 frames (single precision), the trackers' 875, both in the
+// length and in the frames rendered; the default is the trackers'.
+TEST(Replayer, TheProfileChosenAtLoadSetsTheTicks) {
+    XmModule module = toneModule({0}, 1);
+    module.defaultBpm = 126;
+    const std::vector<uint8_t> bytes = writeXm(module);
+    const int64_t ticks = ROWS * 2;
+    struct Case {
+        zym::LoadOptions options;
+        int64_t tickFrames;
+    };
+    for (const Case& c : {Case{{44100, zym::Profile::intro}, 874}, Case{{44100, zym::Profile::tracker}, 875},
+                          Case{zym::LoadOptions{}, 875}}) {
+        SCOPED_TRACE(c.tickFrames);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), c.options)) << replayer.error();
+        EXPECT_EQ(replayer.profile(), c.options.profile);
+        EXPECT_EQ(replayer.lengthFrames(), ticks * c.tickFrames);
+        std::vector<int16_t> frames(2 * static_cast<size_t>(ticks * c.tickFrames + 100));
+        EXPECT_EQ(replayer.render(frames.data(), frames.size() / 2), static_cast<size_t>(ticks * c.tickFrames));
+    }
+}
+
 // Every refusal gives false with a reason, and leaves nothing loaded: no
 // frames, no position, no length.
 TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
@@ -336,7 +376,7 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
         SCOPED_TRACE(path.filename().string());
         const std::vector<uint8_t> bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty()) << "a corpus file that cannot be read";
-        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames);
+        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames, TRACKER_BEHAVIOUR);
         if (!reference.loaded) continue;  // refused files are the reader tests' business
         rendered += 1;
         zym::Replayer replayer;
