@@ -166,11 +166,14 @@ void trackedTick(Player* player) {
     silenceMutedChannels(player, tracker->plan.mutedChannels);
     tracker->nextTickFrame += song->samplesPerTick;
     if (!rowStart) return;
-    tracker->recentRows[tracker->rowsStarted % RECENT_ROWS] = {frame, song->currentOrder, song->currentRow};
+    RecentRow& recent = tracker->recentRows[tracker->rowsStarted % RECENT_ROWS];
+    recent = {frame, song->currentOrder, song->currentRow, 0};
     tracker->rowsStarted += 1;
-    if (tracker->endFrame.load(std::memory_order_relaxed) >= 0) return;
-    state.position = enteredPosition(song);
-    noteRowStart(tracker, state, frame);
+    if (tracker->endFrame.load(std::memory_order_relaxed) < 0) {
+        state.position = enteredPosition(song);
+        noteRowStart(tracker, state, frame);
+    }
+    recent.pass = tracker->passesDone + 1;
 }
 
 // Re-arms the tracker for a song at its start, fine tunes as loaded.
@@ -229,13 +232,14 @@ int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFra
     return frames;
 }
 
-bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row) {
+bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row, int32_t* pass) {
     int64_t count = tracker->rowsStarted < RECENT_ROWS ? tracker->rowsStarted : RECENT_ROWS;
     for (int64_t back = 1; back <= count; ++back) {
         const RecentRow& start = tracker->recentRows[(tracker->rowsStarted - back) % RECENT_ROWS];
         if (start.frame > frame) continue;
         *order = start.order;
         *row = start.row;
+        if (pass != nullptr) *pass = start.pass;
         return true;
     }
     return false;

@@ -58,6 +58,7 @@ struct RecentRow {
     int64_t frame;
     int32_t order;
     int32_t row;
+    int32_t pass;  // the pass it belongs to, from 1
 };
 constexpr int32_t RECENT_ROWS = 16;
 
@@ -101,7 +102,8 @@ void stopTrackingPasses(Player* player, PassTracker* tracker);
 int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFrames);
 
 // The order and row that frame belongs to, among the last RECENT_ROWS row
-// starts; false when frame lies before all of them.
-bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row);
+// starts, and (when pass is not null) the pass; false when frame lies before
+// all of them.
+bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row, int32_t* pass = nullptr);
 
 }  // namespace zym::detail

@@ -448,7 +448,8 @@ Position Replayer::position() const {
     at.order = state.tracker.plan.startOrder;
     at.row = state.tracker.plan.startRow;
     const int64_t frame = ended() && state.renderedFrames > 0 ? state.renderedFrames - 1 : state.renderedFrames;
-    rowAtFrame(&state.tracker, frame, &at.order, &at.row);
+    at.pass = 1;
+    rowAtFrame(&state.tracker, frame, &at.order, &at.row, &at.pass);
     at.pattern = at.order >= 0 && at.order < ORDER_TABLE_SIZE ? song->orderTable[at.order] : 0;
     at.seconds = static_cast<double>(state.tracker.startFrames + state.renderedFrames) / state.player.mixRate;
     return at;

@@ -86,6 +86,7 @@ struct Position {
     int pattern;     // the pattern that order plays
     int row;         // the row of that pattern being played
     double seconds;  // song time: frames from the song's first row, over the rate
+    int pass;        // the pass through the song being played, from 1
 };
 
 class ZYM_API Replayer {

@@ -95,9 +95,9 @@ int zym_ended(const zym_player* player) {
 }
 
 zym_position zym_get_position(const zym_player* player) {
-    if (player == nullptr) return zym_position{0, 0, 0, 0.0};
+    if (player == nullptr) return zym_position{0, 0, 0, 0.0, 0};
     const zym::Position at = player->replayer.position();
-    return zym_position{at.order, at.pattern, at.row, at.seconds};
+    return zym_position{at.order, at.pattern, at.row, at.seconds, at.pass};
 }
 
 int zym_seek(zym_player* player, double seconds) {

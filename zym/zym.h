@@ -54,6 +54,7 @@ typedef struct zym_position {
     int pattern;    /* the pattern that order plays */
     int row;        /* the row of that pattern */
     double seconds; /* song time from the song's first row */
+    int pass;       /* the pass through the song being played, from 1 */
 } zym_position;
 
 /* The version, "MAJOR.MINOR.PATCH". */

@@ -54,9 +54,8 @@ soname=$(objdump -p "$shared" | awk '/SONAME/ { print $2 }')
 [ "$soname" = libzym.so.1 ] || fail "the shared library's soname is '$soname', not libzym.so.1"
 [ -n "$pcFile" ] || fail "zym.pc is not installed"
 [ -f "$prefix/lib/cmake/zym/zymConfig.cmake" ] || fail "the CMake package is not installed"
-if nm -C "$library" | grep -q 'embeddedModule'; then
-    fail "the installed library holds the intro's own song"
-fi
+symbols=$(nm -C "$library")
+[[ $symbols != *embeddedModule* ]] || fail "the installed library holds the intro's own song"
 
 # Every strong symbol the libraries define is the replayer's own: in namespace
 # zym (or a typeinfo, vtable or guard of one of its names) or with C's zym_
@@ -95,10 +94,12 @@ read -r -a staticFlags <<<"$("$pkgConfig" --static --cflags --libs zym |
 # The C++ example through pkg-config, with the shared and the static library.
 "$cxx" -std=c++17 -Wall -Wextra -Werror "${extraFlags[@]}" -o "$work/example" "$work/example.cpp" \
     "${packageFlags[@]}" || fail "the README's C++ example does not build with pkg-config"
-ldd "$work/example" | grep -q 'libzym\.so\.1' || fail "the pkg-config build does not use the shared library"
+linked=$(ldd "$work/example")
+[[ $linked == *libzym.so.1* ]] || fail "the pkg-config build does not use the shared library"
 "$cxx" -std=c++17 "${extraFlags[@]}" -o "$work/example-static" "$work/example.cpp" "${staticFlags[@]}" ||
     fail "the README's C++ example does not build with pkg-config --static"
-if ldd "$work/example-static" | grep -q 'libzym'; then fail "the static build still needs the shared library"; fi
+linked=$(ldd "$work/example-static")
+[[ $linked != *libzym* ]] || fail "the static build still needs the shared library"
 
 # Runs a build of the C++ example on the song and checks what it prints.
 checkCppOutput() {

@@ -100,6 +100,25 @@ TEST(ReplayerPlan, EndsWhereThePassesThePlayTimeOrTheBoundSay) {
     EXPECT_FALSE(endless.cutShort());
 }
 
+// The position counts the passes: each begins where the song comes back to
+// a row it has played, and the last frame of the last one is in the last.
+TEST(ReplayerPlan, ThePositionCountsThePasses) {
+    const std::vector<uint8_t> bytes = twoVoiceModule();
+    const int64_t pass = 2 * ROWS * ROW_FRAMES;
+    zym::Replayer replayer = loaded(bytes);
+    replayer.setPasses(3);
+    ASSERT_TRUE(replayer.seek(0.0));
+    std::vector<int16_t> frames(2 * static_cast<size_t>(pass));
+    for (int expected : {1, 2, 3}) {
+        EXPECT_EQ(replayer.position().pass, expected);
+        ASSERT_EQ(replayer.render(frames.data(), static_cast<size_t>(pass - 1)), static_cast<size_t>(pass - 1));
+        EXPECT_EQ(replayer.position().pass, expected) << "the pass's last frame";
+        ASSERT_EQ(replayer.render(frames.data(), 1), 1u);
+    }
+    EXPECT_TRUE(replayer.ended());
+    EXPECT_EQ(replayer.position().pass, 3);
+}
+
 // The fade follows the part it ends: until its start the frames are the
 // song's own, then they fall smoothly to exactly 0 at its last frame.
 TEST(ReplayerPlan, FadesOutAfterThePassesToExactSilence) {
