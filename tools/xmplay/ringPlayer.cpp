@@ -80,9 +80,12 @@ void playOnRing(RingPlayer* player, zym::Replayer* replayer) {
     restartRingAhead(player);
 }
 
+// The block under the cursor plays on as it was filled, but belongs to no
+// song any more: what it held must not end the song that follows it.
 void restartRingAhead(RingPlayer* player) {
     std::vector<int16_t> scratch(2 * static_cast<size_t>(player->blockFrames));
     const int32_t cursor = cursorBlock(*player);
+    player->blocks[static_cast<size_t>(cursor)] = HeardBlock{false, false, 0, 0, 0.0};
     player->fillIndex = (cursor + 1) % RING_BLOCKS;
     while (player->fillIndex != cursor) fillNextBlock(player, &scratch);
 }
