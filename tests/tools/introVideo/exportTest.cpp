@@ -207,7 +207,7 @@ TEST(ExportSize, ScalesThePictureIntoTheLetterboxOfTheIntroOnSuchAScreen) {
     const Scaling scalings[] = {
         {1000, 1000, 0, 219, 1000, 562},  // bars above and below
         {1000, 400, 144, 0, 711, 400},    // bars left and right
-        {1920, 1080, 0, 0, 1920, 1079},   // one row short of 16:9: a black row on top
+        {1920, 1080, 0, 0, 1920, 1080},   // a row short of 16:9 rounded: the picture fills it
     };
     for (const Scaling& scaling : scalings) {
         const std::string size = std::to_string(scaling.width) + "x" + std::to_string(scaling.height);
