@@ -7,6 +7,7 @@
 #include "app/window.h"
 #include "mixer/mixer.h"
 #include "output/outputStream.h"
+#include "output/soundDevice.h"
 
 #include <GL/gl.h>
 
@@ -28,10 +29,16 @@ double steadySeconds() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// The device's count of frames heard, or 0 when no stream runs.
-double heardNow() {
+// The device's count of frames taken and the frames it still holds; both 0
+// when no stream runs.
+DeviceReading readDevice() {
     std::uint64_t frames = 0;
-    return heardFrames(&frames) ? double(frames) : 0.0;
+    DeviceReading reading;
+    if (heardFrames(&frames)) {
+        reading.takenFrames = double(frames);
+        reading.heldFrames = double(soundDeviceFramesHeld());
+    }
+    return reading;
 }
 
 // Waits, taking in window events, until a frame after the last one drawn is
@@ -39,7 +46,7 @@ double heardNow() {
 bool waitForDueFrame(FramePacer& pacer, std::uint64_t* frame) {
     for (;;) {
         const double now = steadySeconds();
-        const PacerStep step = pacerStep(pacer, now, heardNow());
+        const PacerStep step = pacerStep(pacer, now, readDevice());
         if (step.draw) {
             *frame = step.frame;
             return true;
