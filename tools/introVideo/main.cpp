@@ -1,4 +1,4 @@
-// intro-video OUT [--lossless] [--seconds S] [--from S] [--size WxH]
+// intro-video OUT [--lossless] [--chroma 420|444] [--seconds S] [--from S] [--size WxH]
 // Exports the intro, drawn off screen at 60 frames per second with the
 // embedded song's sound, to a .mkv, .mp4 or .webm file.
 #include "app/credits.h"
@@ -97,6 +97,7 @@ int prepareRequest(int argc, char** argv, ExportRequest* request) {
     const VideoOptions& options = request->options;
     std::string reason;
     if (!planMedia(options.output, options.lossless, &request->plan, &reason) ||
+        !chooseChroma(&request->plan, options.chroma, options.lossless, &reason) ||
         !videoSpanFor(options.from, options.seconds, &request->span, &reason)) {
         return commandLineError("intro-video", reason);
     }
