@@ -3,6 +3,7 @@
 // embedded song's sound, to a .mkv, .mp4 or .webm file.
 #include "app/credits.h"
 #include "app/window.h"
+#include "tools/introVideo/exportMemory.h"
 #include "tools/introVideo/exportPipeline.h"
 #include "tools/introVideo/introAudio.h"
 #include "tools/introVideo/mediaPlan.h"
@@ -25,6 +26,7 @@ extern "C" {
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -104,6 +106,13 @@ int prepareRequest(int argc, char** argv, ExportRequest* request) {
     if (!chooseEncoders(&request->plan, options.videoEncoder, options.audioEncoder, &reason)) {
         return fail(EXIT_OUTPUT_FAILED, options.output, reason);
     }
+    const int width = options.width > 0 ? options.width : INTRO_WIDTH;
+    const int height = options.height > 0 ? options.height : INTRO_HEIGHT;
+    if (!pictureFitsMemory(request->plan.video, width, height, &reason)) {
+        return commandLineError("intro-video", reason);
+    }
+    request->plan.video.threads = encoderThreadsFor(request->plan.video, double(width) * double(height),
+                                                    int(std::thread::hardware_concurrency()));
     return -1;
 }
 

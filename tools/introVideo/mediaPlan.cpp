@@ -19,7 +19,8 @@ namespace {
 // what browsers and phones play. VP9 runs in real-time mode, which is
 // several times faster than its good-quality mode, with the tuning for
 // screen content, which gives the flat shapes of the intro the quality of
-// the MP4's H.264 at a like bit rate (constant quality: "b" 0).
+// the MP4's H.264 at a like bit rate (constant quality: "b" 0); it looks no
+// frames ahead, which gives the same file and spares a third of its memory.
 struct PlanRow {
     const char* extension;
     bool lossless;
@@ -64,6 +65,7 @@ const PlanRow planRows[] = {
        AV_PIX_FMT_YUV420P,
        false,
        {{"deadline", "realtime"},
+        {"lag-in-frames", "0"},
         {"cpu-used", "5"},
         {"tune-content", "screen"},
         {"crf", "40"},

@@ -14,6 +14,7 @@ struct VideoCodecPlan {
     int pixelFormat = -1;           // AVPixelFormat the encoder is fed
     bool pixelFormatAsked = false;  // chosen on the command line: an encoder must take it
     EncoderSettings settings;       // the encoder's own options
+    int threads = 0;                // the encoder's threads; 0: its own choice
 };
 
 struct AudioCodecPlan {

@@ -66,7 +66,7 @@ void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
         ->check(numberBetween(0.0, MAX_VIDEO_SECONDS, false));
     app->add_option("--size", *size,
                     "scale the picture to W x H pixels (even, 16 to 8192), letterboxed as the "
-                    "intro shows it on such a screen")
+                    "intro shows it on such a screen; refused when too large to encode within 1.5 GB")
         ->type_name("WxH")
         ->check(sizeCheck());
     app->add_option("--chroma", options->chroma,
