@@ -103,7 +103,8 @@ bool pictureFitsMemory(const VideoCodecPlan& plan, int width, int height, std::s
     std::snprintf(text, sizeof text,
                   "--size %dx%d: %s pictures of %.1f million pixels would take about %.1f GB to encode; "
                   "intro-video keeps within %.1f GB, which holds up to %.1f million",
-                  width, height, plan.label.c_str(), pixels / 1e6, need / 1e9, EXPORT_MEMORY_LIMIT / 1e9, most / 1e6);
+                  width, height, plan.label.c_str(), pixels / 1e6, need / 1e9, EXPORT_MEMORY_LIMIT / 1e9,
+                  most / 1e6);
     *reason = text;
     return false;
 }
