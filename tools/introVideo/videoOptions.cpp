@@ -55,6 +55,15 @@ CLI::Validator sizeCheck() {
         "");
 }
 
+// A validator for --chroma.
+CLI::Validator chromaCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return text == "420" || text == "444" ? std::string() : "needs 420 or 444, not '" + text + "'";
+        },
+        "");
+}
+
 // Declares what is exported: the stretch, the size and the codecs.
 void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
     app->add_flag("--lossless", options->lossless, "lossless picture and sound (.mkv or .mp4)");
@@ -73,7 +82,7 @@ void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
                     "colour resolution of lossy pictures: 444 keeps every pixel's colour (the .mkv default), "
                     "420 gives four pixels one (the .mp4 and .webm default, what browsers and phones play)")
         ->type_name("420|444")
-        ->check(CLI::IsMember({"420", "444"}));
+        ->check(chromaCheck());
     app->add_option("--video-encoder", options->videoEncoder, "encode the picture with this libavcodec encoder")
         ->type_name("NAME");
     app->add_option("--audio-encoder", options->audioEncoder, "encode the sound with this libavcodec encoder")

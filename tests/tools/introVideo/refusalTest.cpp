@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"@/intro.mkv", "--lossless", "--size", "3840x2160"},
                 2,
                 "FFV1 pictures of 8.3 million pixels"},
-        Refusal{"UnknownChroma", {"@/intro.mkv", "--chroma", "422"}, 2, "--chroma: 422 not in {420,444}"},
+        Refusal{"UnknownChroma", {"@/intro.mkv", "--chroma", "422"}, 2, "--chroma: needs 420 or 444, not '422'"},
         Refusal{"LosslessChroma", {"@/intro.mkv", "--lossless", "--chroma", "444"}, 2, "--chroma is for lossy"},
         Refusal{"ChromaTheEncoderLacks",
                 {"@/intro.mkv", "--chroma", "444", "--video-encoder", "mpeg4"},
