@@ -90,9 +90,13 @@ void restartRingAhead(RingPlayer* player) {
     while (player->fillIndex != cursor) fillNextBlock(player, &scratch);
 }
 
+// What is heard lies behind the cursor by the frames the device still holds.
 HeardBlock heardBlock(RingPlayer* player) {
     std::lock_guard<std::mutex> guard(player->lock);
-    return player->blocks[static_cast<size_t>(cursorBlock(*player))];
+    const uint32_t ringFrames = static_cast<uint32_t>(player->blockFrames * RING_BLOCKS);
+    const uint32_t taken = soundDevicePosition() / BYTES_PER_FRAME % ringFrames;
+    const uint32_t heard = (taken + ringFrames - soundDeviceFramesHeld() % ringFrames) % ringFrames;
+    return player->blocks[heard / static_cast<uint32_t>(player->blockFrames)];
 }
 
 void holdRingPlayer(bool held) {

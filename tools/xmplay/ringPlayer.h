@@ -51,7 +51,8 @@ void playOnRing(RingPlayer* player, zym::Replayer* replayer);
 // replayer stands; the caller holds the lock.
 void restartRingAhead(RingPlayer* player);
 
-// The block under the device's play cursor: what is being heard.
+// The block being heard: under the device's play cursor, less the frames the
+// device still holds.
 HeardBlock heardBlock(RingPlayer* player);
 
 // Holds or releases playback (the cursor stands still while held).
