@@ -3,7 +3,9 @@
 // libsndfile reads them, holding exactly the library's frames with the same
 // settings: its 16-bit frames for s16, its float frames rounded to 24 bits
 // and clipped for s24, its float frames as they are for f32; and the same
-// bytes on standard output as in a file.
+// bytes on standard output as in a file. The 24-bit rounding is checked
+// where it is easiest to get wrong: halfway between two steps, next to full
+// scale and past it.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -12,6 +14,7 @@
 
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
+#include "tools/xmrender/sampleFormat.h"
 #include "zym/replayer.h"
 
 using namespace zym::detail;
@@ -74,6 +77,43 @@ std::vector<int32_t> expectedWide(const LibraryFrames& frames, Kind kind) {
     return wide;
 }
 
+TEST(RenderFormats, TwentyFourBitSamplesRoundToTheNearestStepTiesToEven) {
+    const float step = 1.0f / 8388608.0f;
+    const struct {
+        float value;
+        int32_t sample;
+    } cases[] = {
+        {0.0f, 0},
+        {0.5f * step, 0},
+        {1.5f * step, 2},
+        {2.5f * step, 2},
+        {-0.5f * step, 0},
+        {-2.5f * step, -2},
+        {-3.5f * step, -4},
+        {0.49999997f * step, 0},
+        {1000.25f * step, 1000},
+        {1000.75f * step, 1001},
+        {0.25f, 2097152},
+        {-1.0f, -8388608},
+        {1.0f - 1.5f * step, 8388606},
+        {1.0f - 0.5f * step, 8388607},
+        {1.0f, 8388607},
+        {1.0f + step, 8388607},
+        {-1.0f - step, -8388608},
+        {1e30f, 8388607},
+        {-1e30f, -8388608},
+        {INFINITY, 8388607},
+        {-INFINITY, -8388608},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(s24Value(c.value), c.sample);
+        const double reference = std::clamp(std::nearbyint(static_cast<double>(c.value) * 8388608.0), -8388608.0,
+                                            8388607.0);
+        EXPECT_EQ(s24Value(c.value), static_cast<int32_t>(reference));
+    }
+}
+
 struct FormatCase {
     const char* name;
     std::vector<std::string> args;  // beside the input, the output and the length
@@ -106,7 +146,11 @@ TEST(RenderFormats, FilesHoldTheLibrarysFramesInTheFormatAsked) {
          "out.wav",
          SF_FORMAT_WAV | SF_FORMAT_FLOAT,
          {Kind::f32, 1}},
-        {"no stereo width", {"--stereo-separation", "0"}, "out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {Kind::s16, 2, 0}},
+        {"no stereo width",
+         {"--stereo-separation", "0"},
+         "out.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         {Kind::s16, 2, 0}},
         {"twice as wide in float",
          {"--stereo-separation", "200", "--sample-format", "f32"},
          "out.wav",
@@ -135,7 +179,8 @@ TEST(RenderFormats, FilesHoldTheLibrarysFramesInTheFormatAsked) {
     ASSERT_NE(libraryFrames(module, {}).pcm, libraryFrames(module, {Kind::s16, 2, 0}).pcm);
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {scratch.file("song.xm"), scratch.file(c.output), "-f", "--seconds", "0.25"};
+        std::vector<std::string> args = {scratch.file("song.xm"), scratch.file(c.output), "-f", "--seconds",
+                                         "0.25"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         ToolRun run = runTool(XMRENDER, args);
         ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -152,8 +197,9 @@ TEST(RenderFormats, FilesHoldTheLibrarysFramesInTheFormatAsked) {
         }
         if (c.settings.gainDb > 0.0) {
             // Loud enough that 16-bit frames clip: s24 clips where they do, f32 keeps the peaks.
-            const float loudest = std::fabs(*std::max_element(frames.floats.begin(), frames.floats.end(),
-                                                              [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+            const float loudest = std::fabs(
+                *std::max_element(frames.floats.begin(), frames.floats.end(),
+                                  [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
             EXPECT_GT(loudest, 1.0f);
         }
         if (std::string(c.output) == "out.wav") {

@@ -1,7 +1,6 @@
 #include "tools/xmrender/sampleFormat.h"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -77,12 +76,16 @@ int64_t maxWavFrames(const FrameFormat& format) {
     return (room - (frameBytes % 2 != 0 ? 1 : 0)) / frameBytes;
 }
 
-// The product is exact (a power of two), so the one rounding is nearbyint's.
+// The product is exact in double (a power of two), and so is the clip; the
+// one rounding is that of adding 1.5 x 2^52, where a double's steps are
+// whole numbers: to the nearest, ties to even, as nearbyint rounds, without
+// a call into the maths library for every sample (the same result for every
+// float, checked over all of them; NaN gives the lowest value).
 int32_t s24Value(float value) {
-    const float rounded = std::nearbyint(value * 8388608.0f);
-    if (rounded >= 8388607.0f) return 8388607;
-    if (rounded > -8388608.0f) return static_cast<int32_t>(rounded);
-    return -8388608;
+    constexpr double ROUNDER = 6755399441055744.0;
+    const double scaled = static_cast<double>(value) * 8388608.0;
+    const double clipped = scaled >= 8388607.0 ? 8388607.0 : scaled > -8388608.0 ? scaled : -8388608.0;
+    return static_cast<int32_t>((clipped + ROUNDER) - ROUNDER);
 }
 
 void storeSamples(SampleFormat sample, const float* values, size_t count, uint8_t* out) {
