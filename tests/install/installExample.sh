@@ -16,6 +16,10 @@ sourceDir=$1 buildDir=$2 cxx=$3 cc=$4 pkgConfig=$5 python=$6
 shift 6
 extraFlags=("$@")
 here=$(dirname "$0")
+# A C program linked against a sanitizer's build of the library needs the
+# sanitizer's C++ runtime as well, which the library's C++ checks call.
+cFlags=("${extraFlags[@]}")
+[ ${#extraFlags[@]} -eq 0 ] || cFlags+=(-fsanitize-link-c++-runtime -lstdc++)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -118,7 +122,7 @@ if "$work/example" "$work/missing.xm" 2>"$work/error.txt"; then fail "a missing 
 grep -q 'No such file' "$work/error.txt" || fail "a missing module gave no reason: $(cat "$work/error.txt")"
 
 # The C example as C99, with the shared library.
-"$cc" -std=c99 -Wall -Wextra -Werror -pedantic "${extraFlags[@]}" -o "$work/example-c" "$work/example.c" \
+"$cc" -std=c99 -Wall -Wextra -Werror -pedantic "${cFlags[@]}" -o "$work/example-c" "$work/example.c" \
     "${packageFlags[@]}" || fail "the README's C example does not build as C99 with pkg-config"
 output=$("$work/example-c" "$song") || fail "the README's C example failed: $output"
 echo "$output"
@@ -127,7 +131,7 @@ echo "$output"
 [ "${BASH_REMATCH[1]}" -gt 441000 ] && [ "${BASH_REMATCH[2]}" -gt 0 ] || fail "the C example played no song"
 
 # The same frames through C and C++.
-"$cc" -std=c99 -Wall -Wextra -Werror "${extraFlags[@]}" -o "$work/dump-c" "$here/dumpFrames.c" \
+"$cc" -std=c99 -Wall -Wextra -Werror "${cFlags[@]}" -o "$work/dump-c" "$here/dumpFrames.c" \
     "${packageFlags[@]}" || fail "dumpFrames.c does not build"
 "$cxx" -std=c++17 "${extraFlags[@]}" -o "$work/dump-cpp" "$here/dumpFrames.cpp" "${packageFlags[@]}" ||
     fail "dumpFrames.cpp does not build"
