@@ -1,6 +1,7 @@
-// xmplay on SDL's dummy sound driver: its errors, the end of the song, a list
-// of modules, and the keys on a terminal (pause, order and module changes),
-// which must get its settings back on every way out.
+// xmplay on SDL's dummy sound driver: its errors, the end of the song, what
+// it plays with its options, a list of modules, and the keys on a terminal
+// (pause, order and module changes), which must get its settings back on
+// every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -71,6 +72,7 @@ TEST_F(Play, ErrorsGiveOneLineAndTheirStatus) {
         {{}, 2, "expected at least one INPUT.xm"},
         {{shortSong, "--repeat"}, 2, "not expected: --repeat"},
         {{shortSong, "-r", "1000"}, 2, "--samplerate: needs a whole number from 8000 to 192000, not '1000'"},
+        {{shortSong, "--stereo-separation", "250"}, 2, "--stereo-separation: needs a whole number from 0 to 200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -125,28 +127,43 @@ TEST_F(Play, ADeviceThatCannotOpenIsNamedWithSdlsReason) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
-// The sound card receives at another rate exactly what xmrender renders at
-// that rate: SDL's disk driver writes what the device was given to a file,
-// after the silence it plays before playback starts. The player stops the
-// device once it has taken the song's last frame, and the driver may drop
-// the buffers it still held then, so the song's last 1,024 frames are left out.
-TEST_F(Play, PlaysAtTheSampleRateAskedFor) {
+// The sound card receives exactly what xmrender renders with the same
+// options (another rate, another stereo width): SDL's disk driver writes what
+// the device was given to a file, after the silence it plays before playback
+// starts. The player stops the device once it has taken the song's last
+// frame, and the driver may drop the buffers it still held then, so the
+// song's last 1,024 frames are left out.
+TEST_F(Play, PlaysWhatXmrenderRendersWithTheSameOptions) {
     std::string song = scratch.file("sixteen.xm");
-    writeFile(song, writeXm(toneModule({0}, 1, 16)));
-    ToolRun rendered = runTool(ZYM_XMRENDER, {song, "-", "-r", "22050"});
-    ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
-    std::string heard = scratch.file("heard.raw");
-    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    ToolRun played = runTool(XMPLAY, {song, "--samplerate", "22050"}, "/dev/null", 10);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_EQ(played.exitStatus, 0) << played.err;
-    std::vector<uint8_t> device = readFile(heard);
-    std::string frames = rendered.out.substr(44);  // after the WAV header
-    ASSERT_EQ(frames.size(), 16u * 2 * 441 * 4);   // 16 rows of 2 ticks of 441 frames
-    frames.resize(frames.size() - 1024 * 4);
-    std::vector<uint8_t> expected(frames.begin(), frames.end());
-    EXPECT_NE(std::search(device.begin(), device.end(), expected.begin(), expected.end()), device.end());
+    writeFile(song, writeXm(pannedModule()));
+    const std::vector<std::string> cases[] = {
+        {"--samplerate", "22050"},
+        {"--samplerate", "22050", "--stereo-separation", "0"},
+        {"--samplerate", "22050", "--stereo-separation", "170"},
+    };
+    std::string previous;
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> args = {song, "-"};
+        args.insert(args.end(), options.begin(), options.end());
+        ToolRun rendered = runTool(ZYM_XMRENDER, args);
+        ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
+        std::string heard = scratch.file("heard.raw");
+        setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        args.erase(args.begin() + 1);
+        ToolRun played = runTool(XMPLAY, args, "/dev/null", 10);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_EQ(played.exitStatus, 0) << played.err;
+        std::vector<uint8_t> device = readFile(heard);
+        std::string frames = rendered.out.substr(44);  // after the WAV header
+        ASSERT_EQ(frames.size(), 16u * 2 * 441 * 4);   // 16 rows of 2 ticks of 441 frames
+        EXPECT_NE(frames, previous) << "the options should change what is heard";
+        previous = frames;
+        frames.resize(frames.size() - 1024 * 4);
+        std::vector<uint8_t> expected(frames.begin(), frames.end());
+        EXPECT_NE(std::search(device.begin(), device.end(), expected.begin(), expected.end()), device.end());
+    }
 }
 
 // The device is opened once for the whole list: the disk driver's file,

@@ -215,6 +215,21 @@ TEST_F(RenderFiles, AFolderGetsOneFilePerModuleAndOneLinePerFile) {
     EXPECT_NE(refused.err.find("other.wav: already exists"), std::string::npos) << refused.err;
 }
 
+// A folder that is not there is made, with its missing parents, as the
+// renders need it: one after another or in parallel.
+TEST_F(RenderFiles, AMissingFolderIsMadeWithItsParents) {
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        const std::string folder = scratch.file(std::string("new-") + jobs + "/renders/");
+        ToolRun run = runTool(XMRENDER, {"-o", folder, "-j", jobs, "--quiet", song, longSong, "--seconds", "1"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_EQ(filesEndingIn(folder, ""), (std::vector<std::string>{folder + "long.wav", folder + "song.wav"}));
+        EXPECT_EQ(readAudio(folder + "long.wav").frames, 44100);
+    }
+}
+
 // A stop signal is passed on to the renders; a parent killed outright
 // cannot pass anything on, and its renders end by themselves.
 TEST_F(RenderFiles, TheParallelRendersEndWithTheirParent) {

@@ -1,9 +1,13 @@
 // What xmrender writes: WAV and FLAC that libsndfile reads back as 16-bit
 // stereo at the rate asked for with the same frames, the same bytes on every
 // render, the figures of --info (as text or JSON), and the progress line
-// only on a terminal.
+// (with the share done, the time left and the pass) only on a terminal.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "tests/tools/toolModules.h"
 #include "tests/tools/toolRunner.h"
@@ -178,6 +182,43 @@ TEST_F(RenderOutput, AFileThatEndsEarlyIsPlayedWithOneLineSayingSo) {
     EXPECT_EQ(whole.err, "");
 }
 
+// Each redraw of a render of eight passes of 10.24 s (1,966,080 frames at
+// 192,000 Hz) at the speed of a busy module says how much of the whole is
+// done and which pass it is in, for the time rendered it shows (to the
+// tenth below); the last one says all of it and the last pass.
+TEST_F(RenderOutput, TheProgressLineShowsTheShareDoneTheTimeLeftAndThePass) {
+    writeFile(song, writeXm(busyModule(256)));
+    TerminalRun shown = startOnTerminal(XMRENDER,
+                                        {song, scratch.file("long.wav"), "-r", "192000", "--loops", "8"});
+    ASSERT_GT(shown.pid, 0);
+    ToolRun run = finishOnTerminal(&shown, 60);
+    ASSERT_EQ(run.exitStatus, 0) << run.out;
+    const double pass = 10.24, total = 8 * pass;
+    int lastPercent = 0, lines = 0;
+    for (size_t at = run.out.find("\rorder"); at != std::string::npos; at = run.out.find("\rorder", at + 1)) {
+        SCOPED_TRACE(run.out.substr(at + 1, run.out.find('\r', at + 1) - at - 1));
+        int order = 0, orders = 0, row = 0, minutes = 0, percent = 0, leftMinutes = 0, passNumber = 0, passes = 0;
+        double seconds = 0.0, leftSeconds = 0.0;
+        ASSERT_EQ(std::sscanf(run.out.c_str() + at + 1,
+                              "order %d/%d row %d %d:%lf rendered %d%% %d:%lf left pass %d/%d", &order, &orders,
+                              &row, &minutes, &seconds, &percent, &leftMinutes, &leftSeconds, &passNumber,
+                              &passes),
+                  10);
+        const double rendered = minutes * 60 + seconds;
+        EXPECT_GE(percent, static_cast<int>(std::floor(rendered / total * 100 + 1e-9)));
+        EXPECT_LE(percent, static_cast<int>(std::floor((rendered + 0.1) / total * 100 + 1e-9)));
+        EXPECT_GE(percent, lastPercent);
+        EXPECT_EQ(passes, 8);
+        EXPECT_GE(passNumber, std::min(8, static_cast<int>(rendered / pass) + 1));
+        EXPECT_LE(passNumber, std::min(8, static_cast<int>((rendered + 0.1) / pass) + 1));
+        lastPercent = percent;
+        lines += 1;
+    }
+    EXPECT_GE(lines, 1);
+    std::string last = run.out.substr(run.out.rfind("\rorder") + 1);
+    EXPECT_NE(last.find(" 1:21.9 rendered  100%  0:00.0 left  pass 8/8  "), std::string::npos) << last;
+}
+
 TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
     ToolRun piped = render("piped.wav");
     EXPECT_EQ(piped.exitStatus, 0);
@@ -191,9 +232,11 @@ TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {
     EXPECT_NE(onTerminal.out.find("order"), std::string::npos) << onTerminal.out;
     EXPECT_NE(onTerminal.out.find("0:00.3 rendered"), std::string::npos) << onTerminal.out;
     EXPECT_NE(onTerminal.out.find("x realtime"), std::string::npos) << onTerminal.out;
-    // The last redraw names the song's last row, not the row it would wrap to.
+    // The last redraw names the song's last row, not the row it would wrap
+    // to, and all of it done; one pass asked for, no pass is shown.
     std::string last = onTerminal.out.substr(onTerminal.out.rfind("\rorder") + 1);
-    EXPECT_EQ(last.rfind("order   1/2   row   3  0:00.3 rendered", 0), 0u) << onTerminal.out;
+    EXPECT_EQ(last.rfind("order   1/2   row   3  0:00.3 rendered  100%  0:00.0 left  ", 0), 0u) << onTerminal.out;
+    EXPECT_EQ(last.find("pass"), std::string::npos) << last;
 
     TerminalRun quiet = startOnTerminal(XMRENDER, {song, scratch.file("quiet.wav"), "--quiet"});
     ASSERT_GT(quiet.pid, 0);

@@ -52,6 +52,16 @@ XmModule busyModule(uint16_t rows) {
     return module;
 }
 
+XmModule pannedModule() {
+    XmModule module = toneModule({0}, 1, 16);
+    module.instruments[0].samples[0].panning = 0;
+    module.instruments.push_back(module.instruments[0]);
+    module.instruments[1].samples[0].panning = 200;
+    module.patterns[0].cells[1].note = 61;
+    module.patterns[0].cells[1].instrument = 2;
+    return module;
+}
+
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
     XmCell& cell =
         module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * module->channelCount + 1];
@@ -74,4 +84,30 @@ AudioFile readAudio(const std::string& path) {
     audio.samples.resize(static_cast<size_t>(read) * static_cast<size_t>(info.channels));
     sf_close(file);
     return audio;
+}
+
+namespace {
+
+// Reads every frame of the file at path through read (sf_readf_int or
+// sf_readf_float); empty when it does not open.
+template <typename Sample, typename Read>
+std::vector<Sample> readSamples(const std::string& path, Read read) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {};
+    std::vector<Sample> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    sf_count_t frames = read(file, samples.data(), info.frames);
+    samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
+    sf_close(file);
+    return samples;
+}
+
+}  // namespace
+
+std::vector<int32_t> readWideSamples(const std::string& path) {
+    return readSamples<int32_t>(path, sf_readf_int);
+}
+
+std::vector<float> readFloatSamples(const std::string& path) {
+    return readSamples<float>(path, sf_readf_float);
 }

@@ -22,6 +22,11 @@ XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount, uint16
 // may take between seeing a render under way and sending it a signal.
 XmModule busyModule(uint16_t rows);
 
+// Two channels of 16 rows, each with a note of its own instrument at row 0:
+// a square panned hard left on channel 0, one an octave up panned right of
+// the centre on channel 1, so that left and right differ.
+XmModule pannedModule();
+
 // Puts an effect into a cell of channel 1.
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter);
 
@@ -35,3 +40,10 @@ struct AudioFile {
     std::vector<int16_t> samples;  // interleaved
 };
 AudioFile readAudio(const std::string& path);
+
+// The samples of an audio file as libsndfile reads them, interleaved: as
+// 32-bit whole numbers (a 16-bit sample times 65,536, a 24-bit one times
+// 256), or as floats (a float file's values as they are stored). Empty when
+// the file does not open.
+std::vector<int32_t> readWideSamples(const std::string& path);
+std::vector<float> readFloatSamples(const std::string& path);

@@ -1,5 +1,7 @@
 #include "tools/moduleTools/commandLine.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -128,6 +130,19 @@ CLI::Validator numberBetween(double lowest, double highest, bool lowestExcluded)
         "");
 }
 
+CLI::Validator oneOfNames(const std::vector<std::string>& names) {
+    std::string listed;
+    for (size_t i = 0; i < names.size(); ++i)
+        listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return CLI::Validator(
+        [names, listed](std::string& text) {
+            for (const std::string& name : names)
+                if (strcasecmp(name.c_str(), text.c_str()) == 0) return std::string();
+            return "needs " + listed + ", not '" + text + "'";
+        },
+        "");
+}
+
 CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest) {
     std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
     return CLI::Validator(
@@ -146,7 +161,8 @@ void addProfileOption(CLI::App* app, zym::Profile* profile) {
                     "how the songs are played: tracker (the default) as the trackers they were written in play "
                     "them, intro as the Zymbrantic intro plays its own song")
         ->type_name("PROFILE")
-        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""));
+        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""))
+        ->transform(oneOfNames({"tracker", "intro"}));
 }
 
 void addInterpolationOption(CLI::App* app, zym::Interpolation* interpolation) {
@@ -158,5 +174,14 @@ void addInterpolationOption(CLI::App* app, zym::Interpolation* interpolation) {
                     "how samples are read between their frames: nearest, linear (the default), cubic (a 4-point "
                     "cubic) or sinc (a windowed sinc, the cleanest)")
         ->type_name("KIND")
-        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""));
+        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""))
+        ->transform(oneOfNames({"nearest", "linear", "cubic", "sinc"}));
+}
+
+void addStereoSeparationOption(CLI::App* app, int32_t* percent) {
+    app->add_option("--stereo-separation", *percent,
+                    "stereo width in percent: 0 gives both sides the same mono mix, 100 (the default) the song's "
+                    "own panning, up to 200 twice as wide")
+        ->type_name("PCT")
+        ->check(wholeNumberBetween(0, 200));
 }

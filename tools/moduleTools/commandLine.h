@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/moduleTools/numberText.h"
 #include "tools/moduleTools/toolStatus.h"
@@ -28,6 +29,12 @@ int parseCommandLine(CLI::App* app, int argc, char** argv, const char* tool);
 // the message names the range. Trailing characters are refused.
 CLI::Validator numberBetween(double lowest, double highest, bool lowestExcluded);
 
+// One of names, letter case ignored; the message lists them ("needs s16,
+// s24 or f32, not 's8'"). Added as a transform after the transformer that
+// turns the name into its value, it runs before it (CLI11 runs the
+// transforms last added first).
+CLI::Validator oneOfNames(const std::vector<std::string>& names);
+
 // A whole decimal number in [lowest, highest].
 CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest);
 
@@ -36,3 +43,6 @@ void addProfileOption(CLI::App* app, zym::Profile* profile);
 
 // --interpolation nearest|linear|cubic|sinc (linear by default).
 void addInterpolationOption(CLI::App* app, zym::Interpolation* interpolation);
+
+// --stereo-separation PCT: the stereo width in percent, 0 to 200 (100 by default).
+void addStereoSeparationOption(CLI::App* app, int32_t* percent);

@@ -61,6 +61,7 @@ int parseOptions(int argc, char** argv, PlayOptions* options) {
         ->check(wholeNumberBetween(8000, 192000));
     addProfileOption(&app, &options->profile);
     addInterpolationOption(&app, &options->interpolation);
+    addStereoSeparationOption(&app, &options->stereoSeparation);
     app.add_option("files", options->inputs)->group("");
     int status = parseCommandLine(&app, argc, argv, TOOL);
     if (status < 0 && options->inputs.empty()) return commandLineError(TOOL, "expected at least one INPUT.xm");

@@ -87,6 +87,7 @@ PlayEnd playUntilDone(Listening* listening) {
 PlayEnd playModule(ModuleFile* module, const PlayOptions& options, RingPlayer* ring) {
     zym::Replayer& replayer = module->replayer;
     replayer.setInterpolation(options.interpolation);
+    replayer.setStereoSeparation(options.stereoSeparation);
     Listening listening{&replayer, ring, measureLength(replayer)};
     replayer.setPasses(options.loop ? 0 : 1);
     replayer.seekOrder(0, 0);

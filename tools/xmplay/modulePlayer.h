@@ -18,6 +18,7 @@ struct PlayOptions {
     int32_t rate = 44100;
     zym::Profile profile = zym::Profile::tracker;
     zym::Interpolation interpolation = zym::Interpolation::linear;
+    int32_t stereoSeparation = 100;  // percent
 };
 
 // How playing a module ended.

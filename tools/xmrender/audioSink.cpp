@@ -18,13 +18,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr int32_t CHANNELS = 2;
-constexpr int32_t BYTES_PER_FRAME = 4;
-
-// Stores value as little-endian bytes.
-void putLittle(uint8_t* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
+// Frames converted at a time for a FLAC output of 24-bit samples.
+constexpr int64_t WIDE_PIECE_FRAMES = 2048;
 
 // True for a path ending in .flac (any case); every other path is WAV.
 bool isFlac(const std::string& path) {
@@ -80,14 +75,22 @@ bool putInPlace(AudioSink* sink, std::string* reason) {
     return false;
 }
 
+// Writes the WAV header for frames frames at the position.
+bool writeWavHeader(AudioSink* sink, int64_t frames) {
+    uint8_t header[MOST_WAV_HEADER_BYTES];
+    wavHeader(sink->format, frames, sink->rate, header);
+    return writeBuffered(&sink->out, header, wavHeaderBytes(sink->format));
+}
+
 // Starts a FLAC encoder over the buffered file.
 bool openFlac(AudioSink* sink, std::string* reason) {
     const FlacEncoder* encoder = flacEncoder(reason);
     if (encoder == nullptr) return false;
     SF_INFO info{};
     info.samplerate = sink->rate;
-    info.channels = CHANNELS;
-    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    info.channels = sink->format.channels;
+    info.format = SF_FORMAT_FLAC |
+                  (sink->format.sample == SampleFormat::s24 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16);
     sink->file = encoder->openVirtual(&bufferedIo, SFM_WRITE, &info, &sink->out);
     if (sink->file == nullptr) {
         *reason = sink->out.error != 0 ? writeReason(sink) : "cannot start the encoder at this sample rate";
@@ -111,34 +114,57 @@ bool openFile(AudioSink* sink, const SinkRequest& request, std::string* reason) 
         return false;
     }
     sink->force = request.force;
-    sink->rate = request.rate;
     attachBufferedFile(&sink->out, sink->pending.fd, true);
     if (isFlac(request.output)) return openFlac(sink, reason);
     // The header's place, rewritten with the length on closing.
     sink->wavFile = true;
-    uint8_t header[44];
-    wavHeader(0, sink->rate, header);
-    return writeBuffered(&sink->out, header, sizeof header);
+    return writeWavHeader(sink, 0);
+}
+
+// The bytes of count frames of the sink's format.
+size_t frameBytes(const AudioSink* sink, int64_t count) {
+    return static_cast<size_t>(count) * static_cast<size_t>(bytesPerFrame(sink->format));
+}
+
+// Converts count float frames into 24-bit values in 32-bit samples (the
+// encoder keeps their top 24 bits) and hands them to the FLAC encoder.
+bool encodeWideFrames(AudioSink* sink, const float* frames, int64_t count, std::string* reason) {
+    const FlacEncoder* encoder = flacEncoder(reason);
+    int32_t wide[WIDE_PIECE_FRAMES * 2];
+    const int64_t channels = sink->format.channels;
+    for (int64_t done = 0; done < count;) {
+        const int64_t piece = std::min(count - done, WIDE_PIECE_FRAMES);
+        for (int64_t i = 0; i < piece * channels; ++i)
+            wide[i] = static_cast<int32_t>(static_cast<uint32_t>(s24Value(frames[done * channels + i])) << 8);
+        if (encoder->writeWideFrames(sink->file, wide, piece) != piece || sink->out.error != 0) return false;
+        done += piece;
+    }
+    return true;
+}
+
+// Converts count float frames into the WAV output's samples, in place in
+// its write buffer, a reservation's worth at a time.
+bool storeWavFrames(AudioSink* sink, const float* frames, int64_t count) {
+    const int64_t most = static_cast<int64_t>(RESERVE_BYTES) / bytesPerFrame(sink->format);
+    const int64_t channels = sink->format.channels;
+    for (int64_t done = 0; done < count;) {
+        const int64_t piece = std::min(count - done, most);
+        uint8_t* room = reserveBuffered(&sink->out, frameBytes(sink, piece));
+        if (room == nullptr) return false;
+        storeSamples(sink->format.sample, frames + done * channels, static_cast<size_t>(piece * channels), room);
+        if (!commitBuffered(&sink->out, frameBytes(sink, piece))) return false;
+        done += piece;
+    }
+    return true;
+}
+
+// After data of an odd length, the pad byte RIFF's chunks end with.
+bool writeWavPad(AudioSink* sink) {
+    const uint8_t pad = 0;
+    return !wavNeedsPad(sink->format, sink->frames) || writeBuffered(&sink->out, &pad, 1);
 }
 
 }  // namespace
-
-// RIFF, a 16-byte fmt chunk for PCM, and the data chunk's size.
-void wavHeader(int64_t frames, int32_t rate, uint8_t header[44]) {
-    uint32_t dataBytes = static_cast<uint32_t>(frames * BYTES_PER_FRAME);
-    std::memcpy(header, "RIFF", 4);
-    putLittle(header + 4, 36 + dataBytes, 4);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    putLittle(header + 16, 16, 4);
-    putLittle(header + 20, 1, 2);  // PCM
-    putLittle(header + 22, CHANNELS, 2);
-    putLittle(header + 24, static_cast<uint32_t>(rate), 4);
-    putLittle(header + 28, static_cast<uint32_t>(rate) * BYTES_PER_FRAME, 4);
-    putLittle(header + 32, BYTES_PER_FRAME, 2);
-    putLittle(header + 34, 16, 2);
-    std::memcpy(header + 36, "data", 4);
-    putLittle(header + 40, dataBytes, 4);
-}
 
 std::string outputRefusal(const std::string& path, bool force) {
     const int problem = outputPathProblem(path, force);
@@ -149,6 +175,8 @@ std::string outputRefusal(const std::string& path, bool force) {
 }
 
 bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* reason) {
+    sink->rate = request.rate;
+    sink->format = request.format;
     if (request.output != "-") {
         if (openFile(sink, request, reason)) return true;
         discardAudioSink(sink);
@@ -156,18 +184,23 @@ bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* rea
     }
     attachBufferedFile(&sink->out, STDOUT_FILENO, false);
     sink->toStandardOutput = true;
-    uint8_t header[44];
-    wavHeader(request.streamFrames, request.rate, header);
-    if (writeBuffered(&sink->out, header, sizeof header)) return true;
+    if (writeWavHeader(sink, request.streamFrames)) return true;
     *reason = writeReason(sink);
     return false;
 }
 
 bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std::string* reason) {
-    bool written = sink->file != nullptr
-                       ? flacEncoder(reason)->writeFrames(sink->file, frames, count) == count &&
-                             sink->out.error == 0
-                       : writeBuffered(&sink->out, frames, static_cast<size_t>(count) * BYTES_PER_FRAME);
+    bool written = sink->file != nullptr ? flacEncoder(reason)->writeFrames(sink->file, frames, count) == count &&
+                                               sink->out.error == 0
+                                         : writeBuffered(&sink->out, frames, frameBytes(sink, count));
+    if (!written) *reason = writeReason(sink);
+    sink->frames += count;
+    return written;
+}
+
+bool writeFloatFrames(AudioSink* sink, const float* frames, int64_t count, std::string* reason) {
+    bool written = sink->file != nullptr ? encodeWideFrames(sink, frames, count, reason)
+                                         : storeWavFrames(sink, frames, count);
     if (!written) *reason = writeReason(sink);
     sink->frames += count;
     return written;
@@ -175,12 +208,12 @@ bool writeAudioFrames(AudioSink* sink, const int16_t* frames, int64_t count, std
 
 int16_t* audioFramesRoom(AudioSink* sink, int64_t count) {
     if (sink->file != nullptr) return nullptr;
-    return reinterpret_cast<int16_t*>(reserveBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME));
+    return reinterpret_cast<int16_t*>(reserveBuffered(&sink->out, frameBytes(sink, count)));
 }
 
 bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason) {
     sink->frames += count;
-    if (commitBuffered(&sink->out, static_cast<size_t>(count) * BYTES_PER_FRAME)) return true;
+    if (commitBuffered(&sink->out, frameBytes(sink, count))) return true;
     *reason = writeReason(sink);
     return false;
 }
@@ -193,9 +226,9 @@ bool closeAudioSink(AudioSink* sink, std::string* reason) {
     if (sink->file != nullptr) finished = flacEncoder(reason)->close(sink->file) == 0;
     sink->file = nullptr;
     if (sink->wavFile) {
-        uint8_t header[44];
-        wavHeader(sink->frames, sink->rate, header);
-        finished = seekBuffered(&sink->out, 0) && writeBuffered(&sink->out, header, sizeof header);
+        finished = writeWavPad(sink) && seekBuffered(&sink->out, 0) && writeWavHeader(sink, sink->frames);
+    } else if (sink->toStandardOutput) {
+        finished = writeWavPad(sink);
     }
     finished = finished && flushBuffered(&sink->out) && trimBuffered(&sink->out);
     if (!finished) *reason = writeReason(sink);

@@ -33,6 +33,7 @@ const LoadedEncoder& loadedEncoder() {
         FlacEncoder* encoder = &loaded.encoder;
         if (!bind(library, "sf_open_virtual", &encoder->openVirtual) ||
             !bind(library, "sf_writef_short", &encoder->writeFrames) ||
+            !bind(library, "sf_writef_int", &encoder->writeWideFrames) ||
             !bind(library, "sf_close", &encoder->close)) {
             loaded.failure = std::string(LIBRARY) + " lacks the FLAC encoder's functions";
         }

@@ -10,6 +10,7 @@
 struct FlacEncoder {
     decltype(&sf_open_virtual) openVirtual = nullptr;
     decltype(&sf_writef_short) writeFrames = nullptr;
+    decltype(&sf_writef_int) writeWideFrames = nullptr;  // 32-bit values, for 24-bit samples
     decltype(&sf_close) close = nullptr;
 };
 

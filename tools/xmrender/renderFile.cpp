@@ -33,9 +33,10 @@ double boundSeconds(const RenderOptions& options) {
 }
 
 // Loads input and sets its replayer up for the options (rate and profile,
-// passes or seconds, bound, fade, gain, muted channels), standing at the
-// start order; gives 0 or the failure's status (its message printed). A file
-// that ends early is said so on standard error, and played.
+// passes or seconds, bound, fade, gain, interpolation, stereo width, output
+// channels, muted channels), standing at the start order; gives 0 or the
+// failure's status (its message printed). A file that ends early is said so
+// on standard error, and played.
 int prepareModule(const RenderOptions& options, const std::string& input, ModuleFile* module) {
     std::string reason;
     if (!loadModuleFile(input.c_str(), zym::LoadOptions{options.rate, options.profile}, module, &reason))
@@ -55,6 +56,8 @@ int prepareModule(const RenderOptions& options, const std::string& input, Module
     replayer.setFade(options.fadeSeconds);
     replayer.setGain(options.gainDb);
     replayer.setInterpolation(options.interpolation);
+    replayer.setStereoSeparation(options.stereoSeparation);
+    replayer.setOutputChannels(options.frameFormat.channels);
     for (int channel = 0; channel < 32; ++channel)
         if ((options.mutedChannels >> channel) & 1u) replayer.setChannelMuted(channel, true);
     replayer.seekOrder(options.startOrder, 0);
@@ -86,20 +89,23 @@ void reportCut(const RenderOptions& options, const std::string& input) {
                  formatPlayTime(renderLength(options).boundFrames, options.rate).c_str(), asked.c_str());
 }
 
-// Renders the prepared module into output; gives the status.
+// Renders the prepared module into output; gives the status. The length is
+// measured beforehand only where it is needed: for a stream's header and
+// for the progress line.
 int renderPrepared(const RenderOptions& options, const std::string& input, const std::string& output,
                    ModuleFile* module, bool summary) {
     bool progress = !summary && !options.quiet && isatty(STDERR_FILENO) == 1;
     zym::Replayer& replayer = module->replayer;
-    SinkRequest sinkRequest{output, options.rate, output == "-" ? plannedLength(options, &replayer).frames : 0,
-                            options.force};
+    const int64_t planned = output == "-" || progress ? plannedLength(options, &replayer).frames : -1;
+    SinkRequest sinkRequest{output, options.rate, output == "-" ? planned : 0, options.force, options.frameFormat};
     AudioSink sink;
     std::string reason;
     if (!openAudioSink(&sink, sinkRequest, &reason))
         return renderFailure(EXIT_OUTPUT_FAILED, outputName(output), reason);
     RenderResult result;
-    if (!renderSong(RenderRequest{&replayer, options.rate, progress}, &sink, &result, &reason) ||
-        !closeAudioSink(&sink, &reason)) {
+    const RenderRequest request{&replayer, options.rate, progress, planned,
+                                options.seconds > 0.0 ? 0 : options.loops};
+    if (!renderSong(request, &sink, &result, &reason) || !closeAudioSink(&sink, &reason)) {
         discardAudioSink(&sink);
         return renderFailure(EXIT_OUTPUT_FAILED, outputName(output), reason);
     }

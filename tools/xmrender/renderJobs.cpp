@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "tools/moduleTools/toolStatus.h"
@@ -31,18 +32,24 @@ int worse(int a, int b) {
     return std::max(a, b);
 }
 
-// Checks that dir is a folder; false with its message printed.
-bool checkFolder(const std::string& dir) {
+// Makes sure dir is a folder, creating it and its missing parents when it
+// is not there; false with its message printed.
+bool prepareFolder(const std::string& dir) {
     struct stat status;
-    if (stat(dir.c_str(), &status) != 0) {
-        renderFailure(EXIT_OUTPUT_FAILED, dir, systemReason(errno));
-        return false;
+    const int problem = stat(dir.c_str(), &status) == 0 ? 0 : errno;
+    std::string refusal;
+    if (problem == ENOENT || problem == ENOTDIR) {
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (error) refusal = "cannot create: " + systemReason(error.value());
+    } else if (problem != 0) {
+        refusal = systemReason(problem);
+    } else if (!S_ISDIR(status.st_mode)) {
+        refusal = "not a directory";
     }
-    if (!S_ISDIR(status.st_mode)) {
-        renderFailure(EXIT_OUTPUT_FAILED, dir, "not a directory");
-        return false;
-    }
-    return true;
+    if (refusal.empty()) return true;
+    renderFailure(EXIT_OUTPUT_FAILED, dir, refusal);
+    return false;
 }
 
 // The jobs for the inputs; false (message printed) when two would write the
@@ -143,7 +150,7 @@ std::string outputPathFor(const std::string& dir, const std::string& input, cons
 int renderIntoFolder(const RenderOptions& options) {
     std::vector<Job> jobs;
     if (!planJobs(options, &jobs)) return EXIT_USAGE;
-    if (!checkFolder(options.outputDir)) return EXIT_OUTPUT_FAILED;
+    if (!prepareFolder(options.outputDir)) return EXIT_OUTPUT_FAILED;
     int status = refuseUntakenOutputs(options, &jobs);
     if (options.jobs > 1 && jobs.size() > 1) return worse(status, renderInParallel(options, jobs));
     for (const Job& job : jobs) status = worse(status, renderFile(options, job.input, job.output, !options.quiet));

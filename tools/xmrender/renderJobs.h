@@ -1,6 +1,7 @@
-// xmrender -o DIR: every input rendered into DIR as NAME.wav or NAME.flac,
-// one after another or, with -j N, up to N at once in child processes, with
-// one summary line per file.
+// xmrender -o DIR: every input rendered into DIR (created with its missing
+// parents when it is not there) as NAME.wav or NAME.flac, one after another
+// or, with -j N, up to N at once in child processes, with one summary line
+// per file.
 #pragma once
 
 #include <string>

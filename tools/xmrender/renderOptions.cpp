@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <map>
 
 #include "tools/moduleTools/channelList.h"
 #include "tools/moduleTools/commandLine.h"
@@ -16,11 +17,12 @@ const char USAGE[] =
     "       xmrender [OPTIONS] -o DIR INPUT.xm...\n"
     "       xmrender --info [--json] [OPTIONS] INPUT.xm...\n"
     "\n"
-    "Renders an Extended Module (XM) to 16-bit stereo, 44,100 Hz unless -r says\n"
-    "otherwise, into OUTPUT: a WAV file (.wav), a FLAC file (.flac), or - for WAV\n"
-    "on standard output. With -o, every INPUT is rendered into DIR as NAME.wav\n"
-    "(or NAME.flac). An existing file is not replaced unless -f is given, and a\n"
-    "file appears under its name only once it is complete.\n";
+    "Renders an Extended Module (XM) to 16-bit stereo (or 24-bit or float,\n"
+    "--sample-format; or mono, --channels 1), 44,100 Hz unless -r says otherwise,\n"
+    "into OUTPUT: a WAV file (.wav), a FLAC file (.flac), or - for WAV on\n"
+    "standard output. With -o, every INPUT is rendered into DIR (made if missing)\n"
+    "as NAME.wav (or NAME.flac). An existing file is not replaced unless -f is\n"
+    "given, and a file appears under its name only once it is complete.\n";
 
 const char NOTES[] =
     "End of the song: a pass ends when playback comes back to a row it has\n"
@@ -68,6 +70,19 @@ CLI::Validator formatCheck() {
         "");
 }
 
+// Declares --sample-format.
+void addSampleFormatOption(CLI::App* app, SampleFormat* sample) {
+    const std::map<std::string, SampleFormat> names = {{"s16", SampleFormat::s16},
+                                                       {"s24", SampleFormat::s24},
+                                                       {"f32", SampleFormat::f32}};
+    app->add_option("--sample-format", *sample,
+                    "the samples written: s16 (16-bit, the default), s24 (24-bit: the mix rounded to 24 bits) or "
+                    "f32 (32-bit float, WAV only: the mix as it is, not clipped)")
+        ->type_name("FORMAT")
+        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""))
+        ->transform(oneOfNames({"s16", "s24", "f32"}));
+}
+
 // Text values that become numbers after parsing.
 struct TextValues {
     std::string mute;
@@ -102,6 +117,7 @@ void addLengthOptions(CLI::App* app, RenderOptions* options) {
 void addSoundOptions(CLI::App* app, RenderOptions* options, TextValues* text) {
     addProfileOption(app, &options->profile);
     addInterpolationOption(app, &options->interpolation);
+    addStereoSeparationOption(app, &options->stereoSeparation);
     app->add_option("--gain", options->gainDb, "change the level by DB decibels, -60 to 24 (loud parts clip)")
         ->type_name("DB")
         ->check(numberBetween(-60.0, 24.0, false));
@@ -121,13 +137,18 @@ void addSoundOptions(CLI::App* app, RenderOptions* options, TextValues* text) {
 // Declares where the output goes and how the tool behaves.
 void addOutputOptions(CLI::App* app, RenderOptions* options) {
     CLI::Option* dir = app->add_option("-o,--output-dir", options->outputDir,
-                                       "render every INPUT into DIR as NAME.wav or NAME.flac, printing one "
-                                       "summary line per file")
+                                       "render every INPUT into DIR (made, with its parents, if missing) as "
+                                       "NAME.wav or NAME.flac, printing one summary line per file")
                            ->type_name("DIR");
     app->add_option("--format", options->format, "the files' format with -o: wav (the default) or flac")
         ->type_name("FORMAT")
         ->check(formatCheck())
         ->needs(dir);
+    addSampleFormatOption(app, &options->frameFormat.sample);
+    app->add_option("--channels", options->frameFormat.channels,
+                    "2 for stereo (the default) or 1 for mono, the mean of left and right")
+        ->type_name("N")
+        ->check(wholeNumberBetween(1, 2));
     app->add_option("-j,--jobs", options->jobs,
                     "with -o, render up to N files at once, each in a process of "
                     "its own (default 1)")
@@ -170,15 +191,19 @@ bool checkArguments(RenderOptions* options, std::string* problem) {
     return false;
 }
 
+// True when the render writes FLAC files.
+bool writesFlac(const RenderOptions& options) {
+    return options.outputDir.empty() ? hasExtension(options.output, ".flac")
+                                     : strcasecmp(options.format.c_str(), "flac") == 0;
+}
+
 // True when the render's frames fit the WAV files or stream it writes.
 bool fitsItsOutput(const RenderOptions& options) {
-    bool flac = options.outputDir.empty() ? hasExtension(options.output, ".flac")
-                                          : strcasecmp(options.format.c_str(), "flac") == 0;
-    if (flac || options.info) return true;
+    if (writesFlac(options) || options.info) return true;
     RenderLength length = renderLength(options);
     int64_t main = length.askedFrames >= 0 && length.askedFrames < length.boundFrames ? length.askedFrames
                                                                                       : length.boundFrames;
-    return main + length.fadeFrames <= MAX_WAV_FRAMES;
+    return main + length.fadeFrames <= maxWavFrames(options.frameFormat);
 }
 
 }  // namespace
@@ -194,6 +219,9 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options) {
     if (status >= 0) return status;
     std::string problem, ignored;
     if (!checkArguments(options, &problem)) return commandLineError(TOOL, problem);
+    if (options->frameFormat.sample == SampleFormat::f32 && writesFlac(*options) && !options->info) {
+        return commandLineError(TOOL, "--sample-format f32 is for WAV only (FLAC holds whole numbers: use s24)");
+    }
     if (!fitsItsOutput(*options)) {
         return commandLineError(TOOL,
                                 "that is longer than a WAV file can hold at this sample rate; "

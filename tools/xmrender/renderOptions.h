@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/xmrender/sampleFormat.h"
 #include "zym/replayer.h"
 
 constexpr int32_t DEFAULT_RATE = 44100;
@@ -14,8 +15,6 @@ constexpr int32_t HIGHEST_RATE = 192000;
 constexpr double MAX_RENDER_SECONDS = 6.0 * 3600.0;
 constexpr double MAX_FADE_SECONDS = 3600.0;
 constexpr double DEFAULT_MAX_MINUTES = 30.0;
-// Frames a WAV file's 32-bit sizes can hold (16-bit stereo, 36 header bytes).
-constexpr int64_t MAX_WAV_FRAMES = (int64_t{0xFFFFFFFF} - 36) / 4;
 
 struct RenderOptions {
     std::vector<std::string> inputs;
@@ -25,8 +24,10 @@ struct RenderOptions {
     int32_t rate = DEFAULT_RATE;
     zym::Profile profile = zym::Profile::tracker;
     zym::Interpolation interpolation = zym::Interpolation::linear;
-    double seconds = -1.0;     // -1: not given
-    double maxMinutes = -1.0;  // -1: not given
+    int32_t stereoSeparation = 100;  // percent, 0 to 200
+    FrameFormat frameFormat;         // --sample-format and --channels
+    double seconds = -1.0;           // -1: not given
+    double maxMinutes = -1.0;        // -1: not given
     int32_t loops = 1;
     double fadeSeconds = 0.0;
     double gainDb = 0.0;

@@ -11,18 +11,34 @@ namespace {
 // inside the write buffer's room.
 constexpr int64_t CHUNK_FRAMES = 8192;
 
-// Renders up to count frames into the sink: in place in its write buffer when
-// it has room there (the replayer converts whole blocks straight into it),
-// else through scratch. Gives the frames written, or -1 on a write error.
-int64_t renderInto(zym::Replayer* replayer, AudioSink* sink, int64_t count, std::vector<int16_t>* scratch,
-                   std::string* reason) {
+// Memory for the frames that do not go straight into the write buffer.
+struct Scratch {
+    std::vector<int16_t> pcm;
+    std::vector<float> floats;
+};
+
+// Renders up to count frames into an s16 sink: in place in its write buffer
+// when it has room there (the replayer converts whole blocks straight into
+// it), else through scratch. Gives the frames written, or -1 on a write error.
+int64_t renderPcmInto(zym::Replayer* replayer, AudioSink* sink, int64_t count, Scratch* scratch,
+                      std::string* reason) {
     if (int16_t* room = audioFramesRoom(sink, count)) {
         const int64_t got = static_cast<int64_t>(replayer->render(room, static_cast<size_t>(count)));
         return got == 0 || commitAudioFrames(sink, got, reason) ? got : -1;
     }
-    scratch->resize(static_cast<size_t>(2 * count));
-    const int64_t got = static_cast<int64_t>(replayer->render(scratch->data(), static_cast<size_t>(count)));
-    return got == 0 || writeAudioFrames(sink, scratch->data(), got, reason) ? got : -1;
+    scratch->pcm.resize(static_cast<size_t>(sink->format.channels * count));
+    const int64_t got = static_cast<int64_t>(replayer->render(scratch->pcm.data(), static_cast<size_t>(count)));
+    return got == 0 || writeAudioFrames(sink, scratch->pcm.data(), got, reason) ? got : -1;
+}
+
+// Renders up to count frames into the sink: s16 as renderPcmInto, the other
+// formats as the replayer's float frames, which the sink converts.
+int64_t renderInto(zym::Replayer* replayer, AudioSink* sink, int64_t count, Scratch* scratch,
+                   std::string* reason) {
+    if (sink->format.sample == SampleFormat::s16) return renderPcmInto(replayer, sink, count, scratch, reason);
+    scratch->floats.resize(static_cast<size_t>(sink->format.channels * count));
+    const int64_t got = static_cast<int64_t>(replayer->render(scratch->floats.data(), static_cast<size_t>(count)));
+    return got == 0 || writeFloatFrames(sink, scratch->floats.data(), got, reason) ? got : -1;
 }
 
 }  // namespace
@@ -32,19 +48,20 @@ int64_t renderInto(zym::Replayer* replayer, AudioSink* sink, int64_t count, std:
 bool renderSong(const RenderRequest& request, AudioSink* sink, RenderResult* result, std::string* reason) {
     zym::Replayer* replayer = request.replayer;
     ProgressLine progress;
-    startProgress(&progress, request.progress, replayer->orderCount(), request.rate);
-    std::vector<int16_t> scratch;
+    startProgress(&progress, request.progress,
+                  ProgressFigures{replayer->orderCount(), request.rate, request.plannedFrames, request.passes});
+    Scratch scratch;
     int64_t written = 0;
     for (;;) {
         const int64_t got = renderInto(replayer, sink, CHUNK_FRAMES, &scratch, reason);
         const zym::Position at = request.progress ? replayer->position() : zym::Position{};
         if (got <= 0) {
-            finishProgress(&progress, at.order, at.row, written);
+            finishProgress(&progress, at, written);
             result->frames = written;
             result->cut = replayer->cutShort();
             return got == 0;
         }
         written += got;
-        updateProgress(&progress, at.order, at.row, written);
+        updateProgress(&progress, at, written);
     }
 }

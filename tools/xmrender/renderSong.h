@@ -1,6 +1,7 @@
 // The render loop of xmrender: the song from the replayer, as its settings
-// say (passes or seconds, bound, fade, gain, ...), straight into the sink's
-// write buffer, with the progress line.
+// say (passes or seconds, bound, fade, gain, ...), into the sink: 16-bit
+// frames straight into its write buffer, the other formats through the
+// replayer's float frames; with the progress line.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ struct RenderRequest {
     zym::Replayer* replayer;  // set up for the render and standing at its start
     int32_t rate;             // frames per second, for the progress line
     bool progress;            // draw the progress line on stderr
+    int64_t plannedFrames;    // the frames the render will give, for the progress line; -1: not known
+    int32_t passes;           // passes asked for, shown on the progress line when above 1; 0: none
 };
 
 struct RenderResult {
