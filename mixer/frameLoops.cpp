@@ -30,6 +30,37 @@ void mixRampedFramesScalar(float* out, int32_t count, FrameRun* run) {
     run->gainRight = gainRight;
 }
 
+// The values of an interpolation over a view, added one frame per pass with
+// the gains moved by the ramp steps after every frame.
+template <typename Value>
+void mixViewFrames(float* out, int32_t count, FrameRun* run, Value value) {
+    uint64_t position = run->position;
+    float gainLeft = run->gainLeft;
+    float gainRight = run->gainRight;
+    for (int32_t i = 0; i < count; ++i, out += 2) {
+        addFrame(out, value(position), gainLeft, gainRight);
+        gainLeft += run->rampLeft;
+        gainRight += run->rampRight;
+        position += run->step;
+    }
+    run->position = position;
+    run->gainLeft = gainLeft;
+    run->gainRight = gainRight;
+}
+
+void mixCubicFramesScalar(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    mixViewFrames(out, count, run, [frames](uint64_t position) { return cubicFrame(frames, position); });
+}
+
+void mixSincFramesScalar(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    const SincPhase* phases = run->phases;
+    mixViewFrames(out, count, run, [frames, phases](uint64_t position) {
+        return static_cast<double>(sincFrame(frames, position, phases));
+    });
+}
+
 // One value per pass.
 void convertToPcm16Scalar(int16_t* out, const float* in, int64_t count) {
     for (int64_t i = 0; i < count; ++i) out[i] = pcm16Value(in[i]);
@@ -37,7 +68,18 @@ void convertToPcm16Scalar(int16_t* out, const float* in, int64_t count) {
 
 }  // namespace
 
-const FrameLoops scalarFrameLoops = {mixSteadyFramesScalar, mixRampedFramesScalar, convertToPcm16Scalar};
+void mixNearestFrames(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    mixViewFrames(out, count, run, [frames](uint64_t position) { return nearestFrame(frames, position); });
+}
+
+const FrameLoops scalarFrameLoops = {
+    {{mixNearestFrames, mixNearestFrames},
+     {mixSteadyFramesScalar, mixRampedFramesScalar},
+     {mixCubicFramesScalar, mixCubicFramesScalar},
+     {mixSincFramesScalar, mixSincFramesScalar}},
+    convertToPcm16Scalar,
+};
 
 void mixClampedFrames(float* out, int32_t count, FrameRun* run) {
     const int16_t* data = run->data;

@@ -208,7 +208,13 @@ AVX2_CODE void convertToPcm16Avx2(int16_t* out, const float* in, int64_t count) 
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }
 
-const FrameLoops loops = {mixSteadyFramesAvx2, mixRampedFramesAvx2, convertToPcm16Avx2};
+const FrameLoops loops = {
+    {scalarFrameLoops.interpolations[0],
+     {mixSteadyFramesAvx2, mixRampedFramesAvx2},
+     scalarFrameLoops.interpolations[2],
+     scalarFrameLoops.interpolations[3]},
+    convertToPcm16Avx2,
+};
 
 }  // namespace
 

@@ -134,7 +134,13 @@ void convertToPcm16Sse2(int16_t* out, const float* in, int64_t count) {
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }
 
-const FrameLoops loops = {mixSteadyFramesSse2, mixRampedFramesSse2, convertToPcm16Sse2};
+const FrameLoops loops = {
+    {scalarFrameLoops.interpolations[0],
+     {mixSteadyFramesSse2, mixRampedFramesSse2},
+     scalarFrameLoops.interpolations[2],
+     scalarFrameLoops.interpolations[3]},
+    convertToPcm16Sse2,
+};
 
 }  // namespace
 

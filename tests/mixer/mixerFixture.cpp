@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "song/loopRepeats.h"
+#include "song/paddedFrames.h"
 #include "song/songMemory.h"
 
 using namespace zym::detail;
@@ -35,11 +36,14 @@ std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint
     if (loopMode == LOOP_PINGPONG) data[loopEnd] = data[loopEnd - 1];
     sample.data = data;
     EXPECT_TRUE(writeLoopRepeats(&sample));
+    EXPECT_TRUE(writePaddedFrames(&sample));
     return owned;
 }
 
 OwnedSample::~OwnedSample() {
     releaseMemory(sample.loopRepeats);
+    releaseMemory(sample.paddedFrames);
+    releaseMemory(sample.paddedLoop);
 }
 
 Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t left, int32_t right) {
@@ -84,6 +88,7 @@ void expectSameVoice(const Voice& a, const Voice& e) {
     EXPECT_EQ(a.rampStepLeft, e.rampStepLeft) << "rampStepLeft";
     EXPECT_EQ(a.rampStepRight, e.rampStepRight) << "rampStepRight";
     EXPECT_EQ(a.rampFramesLeft, e.rampFramesLeft) << "rampFramesLeft";
+    EXPECT_EQ(a.looped, e.looped) << "looped";
 }
 
 }  // namespace mixtest

@@ -16,8 +16,8 @@ constexpr uint64_t ONE = uint64_t{1} << 32;
 
 // A sample laid out as the reader leaves it: length + 8 frames with the
 // loop-continuation frame, preceded by one sentinel frame that no read may
-// reach (a read of it shows up in the mix), and a short forward loop's loop
-// repeats.
+// reach (a read of it shows up in the mix), a short forward loop's loop
+// repeats and the padded views.
 struct OwnedSample {
     OwnedSample() = default;
     OwnedSample(const OwnedSample&) = delete;
