@@ -50,7 +50,8 @@ void mixViewFrames(float* out, int32_t count, FrameRun* run, Value value) {
 
 void mixCubicFramesScalar(float* out, int32_t count, FrameRun* run) {
     const float* frames = run->frames;
-    mixViewFrames(out, count, run, [frames](uint64_t position) { return cubicFrame(frames, position); });
+    mixViewFrames(out, count, run,
+                  [frames](uint64_t position) { return static_cast<double>(cubicFrame(frames, position)); });
 }
 
 void mixSincFramesScalar(float* out, int32_t count, FrameRun* run) {

@@ -6,7 +6,8 @@
 // v = s0 + t x (s1 - s0) with s0, s1 the frames at and after the position and
 // t the top 31 bits of the fraction. The other interpolations read a padded
 // view of the sample (song/paddedFrames.h): nearest takes the frame at the
-// position, cubic and sinc compute v as the functions below do. Each adds
+// position, cubic and sinc compute v in single precision as the functions
+// below do. Each adds
 // v x gain to each float of the output frame and stores the sum back as
 // single precision. The loops of every instruction set do exactly these
 // operations with the same roundings, so they give the same bits; this file's
@@ -42,9 +43,9 @@ using RampedLoop = void (*)(float* out, int32_t count, FrameRun* run);
 // Rounds (ties to even) and clips count floats into 16-bit values.
 using PcmLoop = void (*)(int16_t* out, const float* in, int64_t count);
 
-// The loops of one interpolation. For nearest, cubic and sinc both are one
-// loop, which steps the gains by the ramp steps: with steps of 0 the gains
-// stay as they are, bit for bit.
+// The loops of one interpolation. The steady loop of nearest, cubic and sinc
+// may be the ramped one: with ramp steps of 0 the gains stay as they are,
+// bit for bit.
 struct InterpolationLoops {
     SteadyLoop steady;
     RampedLoop ramped;
@@ -92,16 +93,16 @@ inline double nearestFrame(const float* frames, uint64_t position) {
 }
 
 // The Catmull-Rom cubic through the frames a, b, c, d before, at and after
-// the position, at t (the top 31 bits of the fraction), in double precision:
-// b + t (c1 + t (c2 + t c3)). Frames of 16-bit values make c1, c2 and c3
-// exact, in single precision too, in whatever order their terms are added.
-inline double cubicFrame(const float* frames, uint64_t position) {
+// the position, in single precision: b + t (c1 + t (c2 + t c3)) with t the
+// top 24 bits of the fraction. Frames of 16-bit values make c1, c2 and c3
+// exact, in whatever order their terms are added.
+inline float cubicFrame(const float* frames, uint64_t position) {
     const float* x = frames + (position >> 32) - CUBIC_REACH.before;
-    const double a = x[0], b = x[1], c = x[2], d = x[3];
-    const double t = static_cast<double>(static_cast<uint32_t>(position) >> 1) * 0x1p-31;
-    const double c1 = 0.5 * (c - a);
-    const double c2 = a - 2.5 * b + 2.0 * c - 0.5 * d;
-    const double c3 = 0.5 * (d - a) + 1.5 * (b - c);
+    const float a = x[0], b = x[1], c = x[2], d = x[3];
+    const float t = static_cast<float>(static_cast<uint32_t>(position) >> 8) * 0x1p-24f;
+    const float c1 = 0.5f * (c - a);
+    const float c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+    const float c3 = 0.5f * (d - a) + 1.5f * (b - c);
     return b + t * (c1 + t * (c2 + t * c3));
 }
 
@@ -116,8 +117,8 @@ inline float sincBetween(uint64_t position) {
 
 // The windowed sinc at the position, in single precision: weight j is
 // w_j + between x s_j of the position's phase, p_j = x_j x weight j for the
-// 16 frames x_j from 7 before the position's frame, l_j = p_j + p_(j+8) and
-// m_j = l_j + l_(j+4), and the value is (m_0 + m_1) + (m_2 + m_3).
+// 16 frames x_j from 7 before the position's frame, l_j = p_j + p_(j+8), and
+// the value is ((l_0 + l_1) + (l_2 + l_3)) + ((l_4 + l_5) + (l_6 + l_7)).
 inline float sincFrame(const float* frames, uint64_t position, const SincPhase* phases) {
     const float* x = frames + (position >> 32) - SINC_REACH.before;
     const SincPhase& phase = sincPhaseAt(phases, position);
@@ -128,8 +129,7 @@ inline float sincFrame(const float* frames, uint64_t position, const SincPhase* 
         const float high = x[j + 8] * (phase.weights[j + 8] + between * phase.slopes[j + 8]);
         l[j] = low + high;
     }
-    const float m0 = l[0] + l[4], m1 = l[1] + l[5], m2 = l[2] + l[6], m3 = l[3] + l[7];
-    return (m0 + m1) + (m2 + m3);
+    return ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
 }
 
 // Adds v x gains to one output frame, each sum stored back as single precision.

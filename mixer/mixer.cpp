@@ -223,7 +223,7 @@ double gatheredValue(InterpolationMode mode, const PaddedView& view, const Sampl
                            static_cast<uint32_t>(run.position);
     switch (mode) {
     case InterpolationMode::NEAREST: return nearestFrame(frames, local);
-    case InterpolationMode::CUBIC: return cubicFrame(frames, local);
+    case InterpolationMode::CUBIC: return static_cast<double>(cubicFrame(frames, local));
     default: return sincFrame(frames, local, run.phases);
     }
 }
@@ -246,7 +246,7 @@ void mixGathered(InterpolationMode mode, const PaddedView& view, const Sample& s
 // view, read by the instruction set's loop where every read lies in its
 // buffer.
 void mixViewRun(const FrameLoops& loops, InterpolationMode mode, const Voice& voice, const Sample& sample,
-                float* out, int32_t count, FrameRun* run) {
+                float* out, int32_t count, FrameRun* run, bool ramped) {
     const PaddedView view = viewFor(voice, sample);
     if (!readsInside(view, *run, count, reachOf(mode))) {
         mixGathered(mode, view, sample, out, count, run);
@@ -255,7 +255,9 @@ void mixViewRun(const FrameLoops& loops, InterpolationMode mode, const Voice& vo
     const uint64_t origin = static_cast<uint64_t>(view.first) << 32;
     run->frames = view.frames;
     run->position -= origin;
-    loops.interpolations[static_cast<int>(mode)].ramped(out, count, run);
+    const InterpolationLoops& chosen = loops.interpolations[static_cast<int>(mode)];
+    if (ramped) chosen.ramped(out, count, run);
+    else chosen.steady(out, count, run);
     run->position += origin;
 }
 
@@ -287,7 +289,7 @@ void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, cons
         mixRun(loops, out, count, &run, ramp.frames > 0);
     } else {
         run.phases = mode == InterpolationMode::SINC ? sincPhasesFor(step) : nullptr;
-        mixViewRun(loops, mode, *voice, sample, out, count, &run);
+        mixViewRun(loops, mode, *voice, sample, out, count, &run, ramp.frames > 0);
     }
     setVoicePosition(voice, static_cast<int64_t>(run.position));
     if (ramp.frames > 0) {

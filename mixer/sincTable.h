@@ -40,8 +40,8 @@ constexpr int SINC_CUTOFFS = 9;
 
 // The SINC_PHASES phases of the table for a step (32.32 frames per output
 // frame): cutoff 1 for a step of at most one frame, else the largest cutoff
-// at most 1 / step (for steps above 4, the lowest). The tables are made at
-// the first call.
+// at most 1 / step (for steps above 4, the lowest). Each table is made when
+// first asked for, once, whichever threads ask.
 const SincPhase* sincPhasesFor(uint64_t step);
 
 // The phases of cutoff k (0 .. SINC_CUTOFFS - 1).

@@ -82,11 +82,13 @@ double viewValue(InterpolationMode mode, const Sample& s, bool loop, int64_t p, 
     auto frame = [&](int64_t n) { return loop ? loopFrame(s, n) : noteFrame(s, n); };
     if (mode == InterpolationMode::NEAREST) return frame(whole);
     if (mode == InterpolationMode::CUBIC) {
-        const double a = frame(whole - 1), b = frame(whole), c = frame(whole + 1), d = frame(whole + 2);
-        const double t = (fraction >> 1) / 2147483648.0;
-        const double c1 = (c - a) / 2;
-        const double c2 = a - 2.5 * b + 2 * c - d / 2;
-        const double c3 = (d - a) / 2 + 1.5 * (b - c);
+        // In single precision, t from the fraction's top 24 bits.
+        const float a = static_cast<float>(frame(whole - 1)), b = static_cast<float>(frame(whole));
+        const float c = static_cast<float>(frame(whole + 1)), d = static_cast<float>(frame(whole + 2));
+        const float t = static_cast<float>(fraction / 256) / 16777216.0f;
+        const float c1 = (c - a) / 2;
+        const float c2 = a - 2.5f * b + 2 * c - d / 2;
+        const float c3 = (d - a) / 2 + 1.5f * (b - c);
         return b + t * (c1 + t * (c2 + t * c3));
     }
     const SincPhase& phase = table[fraction >> 24];
@@ -99,7 +101,7 @@ double viewValue(InterpolationMode mode, const Sample& s, bool loop, int64_t p, 
     float pairs[8];
     for (int j = 0; j < 8; ++j) pairs[j] = products[j] + products[j + 8];
     float quads[4];
-    for (int j = 0; j < 4; ++j) quads[j] = pairs[j] + pairs[j + 4];
+    for (int j = 0; j < 4; ++j) quads[j] = pairs[2 * j] + pairs[2 * j + 1];
     return (quads[0] + quads[1]) + (quads[2] + quads[3]);
 }
 
