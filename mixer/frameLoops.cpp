@@ -30,17 +30,19 @@ void mixRampedFramesScalar(float* out, int32_t count, FrameRun* run) {
     run->gainRight = gainRight;
 }
 
-// The values of an interpolation over a view, added one frame per pass with
-// the gains moved by the ramp steps after every frame.
-template <typename Value>
+// The values of an interpolation over a view, added one frame per pass; with
+// RAMPED the gains move by the ramp steps after every frame.
+template <bool RAMPED, typename Value>
 void mixViewFrames(float* out, int32_t count, FrameRun* run, Value value) {
     uint64_t position = run->position;
     float gainLeft = run->gainLeft;
     float gainRight = run->gainRight;
     for (int32_t i = 0; i < count; ++i, out += 2) {
-        addFrame(out, value(position), gainLeft, gainRight);
-        gainLeft += run->rampLeft;
-        gainRight += run->rampRight;
+        addFrameSingle(out, value(position), gainLeft, gainRight);
+        if (RAMPED) {
+            gainLeft += run->rampLeft;
+            gainRight += run->rampRight;
+        }
         position += run->step;
     }
     run->position = position;
@@ -48,18 +50,18 @@ void mixViewFrames(float* out, int32_t count, FrameRun* run, Value value) {
     run->gainRight = gainRight;
 }
 
+template <bool RAMPED>
 void mixCubicFramesScalar(float* out, int32_t count, FrameRun* run) {
     const float* frames = run->frames;
-    mixViewFrames(out, count, run,
-                  [frames](uint64_t position) { return static_cast<double>(cubicFrame(frames, position)); });
+    mixViewFrames<RAMPED>(out, count, run, [frames](uint64_t position) { return cubicFrame(frames, position); });
 }
 
+template <bool RAMPED>
 void mixSincFramesScalar(float* out, int32_t count, FrameRun* run) {
     const float* frames = run->frames;
     const SincPhase* phases = run->phases;
-    mixViewFrames(out, count, run, [frames, phases](uint64_t position) {
-        return static_cast<double>(sincFrame(frames, position, phases));
-    });
+    mixViewFrames<RAMPED>(out, count, run,
+                          [frames, phases](uint64_t position) { return sincFrame(frames, position, phases); });
 }
 
 // One value per pass.
@@ -69,16 +71,20 @@ void convertToPcm16Scalar(int16_t* out, const float* in, int64_t count) {
 
 }  // namespace
 
+template <bool RAMPED>
 void mixNearestFrames(float* out, int32_t count, FrameRun* run) {
     const float* frames = run->frames;
-    mixViewFrames(out, count, run, [frames](uint64_t position) { return nearestFrame(frames, position); });
+    mixViewFrames<RAMPED>(out, count, run, [frames](uint64_t position) { return nearestFrame(frames, position); });
 }
 
+template void mixNearestFrames<false>(float* out, int32_t count, FrameRun* run);
+template void mixNearestFrames<true>(float* out, int32_t count, FrameRun* run);
+
 const FrameLoops scalarFrameLoops = {
-    {{mixNearestFrames, mixNearestFrames},
+    {{mixNearestFrames<false>, mixNearestFrames<true>},
      {mixSteadyFramesScalar, mixRampedFramesScalar},
-     {mixCubicFramesScalar, mixCubicFramesScalar},
-     {mixSincFramesScalar, mixSincFramesScalar}},
+     {mixCubicFramesScalar<false>, mixCubicFramesScalar<true>},
+     {mixSincFramesScalar<false>, mixSincFramesScalar<true>}},
     convertToPcm16Scalar,
 };
 

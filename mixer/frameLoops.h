@@ -43,9 +43,7 @@ using RampedLoop = void (*)(float* out, int32_t count, FrameRun* run);
 // Rounds (ties to even) and clips count floats into 16-bit values.
 using PcmLoop = void (*)(int16_t* out, const float* in, int64_t count);
 
-// The loops of one interpolation. The steady loop of nearest, cubic and sinc
-// may be the ramped one: with ramp steps of 0 the gains stay as they are,
-// bit for bit.
+// The loops of one interpolation.
 struct InterpolationLoops {
     SteadyLoop steady;
     RampedLoop ramped;
@@ -60,7 +58,10 @@ struct FrameLoops {
 // Plain loops, one frame (or value) at a time.
 extern const FrameLoops scalarFrameLoops;
 
-// The plain loop of nearest interpolation, which every instruction set uses.
+// The plain loops of nearest interpolation, which every instruction set uses
+// (one frame read and two products a frame: little for vectors to gain);
+// with RAMPED the gains move by the ramp steps after every frame.
+template <bool RAMPED>
 void mixNearestFrames(float* out, int32_t count, FrameRun* run);
 
 // As the steady and ramped loops (ramp steps of 0 for constant gains), for
@@ -88,7 +89,7 @@ constexpr FrameReach CUBIC_REACH = {1, 2};
 constexpr FrameReach SINC_REACH = {SINC_TAPS_BEFORE, SINC_TAPS - 1 - SINC_TAPS_BEFORE};
 
 // The frame of a view at the position's whole part.
-inline double nearestFrame(const float* frames, uint64_t position) {
+inline float nearestFrame(const float* frames, uint64_t position) {
     return frames[position >> 32];
 }
 
@@ -136,6 +137,12 @@ inline float sincFrame(const float* frames, uint64_t position, const SincPhase* 
 inline void addFrame(float* out, double v, double gainLeft, double gainRight) {
     out[0] = static_cast<float>(out[0] + v * gainLeft);
     out[1] = static_cast<float>(out[1] + v * gainRight);
+}
+
+// The same in single precision: each product rounded, then each sum.
+inline void addFrameSingle(float* out, float v, float gainLeft, float gainRight) {
+    out[0] = out[0] + v * gainLeft;
+    out[1] = out[1] + v * gainRight;
 }
 
 // One float as a 16-bit value: rounded to nearest, ties to even (the default

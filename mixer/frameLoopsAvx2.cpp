@@ -192,43 +192,45 @@ AVX2_CODE void mixRampedFramesAvx2(float* out, int32_t count, FrameRun* run) {
 }
 
 // The gains of four frames in a row from [left right 0 0], each the last
-// one's plus the ramp steps, widened to doubles as [left right | left right]
-// for frames 0, 1 and for 2, 3; gains moves on by four frames.
-struct FourGains {
-    __m256d first;
-    __m256d second;
-};
-AVX2_INLINE FourGains nextFourGains(__m128* gains, __m128 ramp) {
+// one's plus the ramp steps, as [left right left right | ...] for frames 0 to
+// 3; gains moves on by four frames.
+AVX2_INLINE __m256 nextFourGains(__m128* gains, __m128 ramp) {
     const __m128 gains1 = _mm_add_ps(*gains, ramp);
     const __m128 gains2 = _mm_add_ps(gains1, ramp);
     const __m128 gains3 = _mm_add_ps(gains2, ramp);
-    const FourGains four = {_mm256_cvtps_pd(_mm_movelh_ps(*gains, gains1)),
-                            _mm256_cvtps_pd(_mm_movelh_ps(gains2, gains3))};
+    const __m256 four = _mm256_set_m128(_mm_movelh_ps(gains2, gains3), _mm_movelh_ps(*gains, gains1));
     *gains = _mm_add_ps(gains3, ramp);
     return four;
 }
 
 // Constant gains [left right 0 0] as four frames' gains.
-AVX2_INLINE FourGains steadyGains(__m128 gains) {
-    const __m256d both = _mm256_cvtps_pd(_mm_movelh_ps(gains, gains));
-    return {both, both};
+AVX2_INLINE __m256 steadyGains(__m128 gains) {
+    const __m128 both = _mm_movelh_ps(gains, gains);
+    return _mm256_set_m128(both, both);
 }
 
-// Adds four frames' values [v0 v2 | v1 v3] with their gains.
-AVX2_INLINE void addFourValues(float* out, __m256d values, const FourGains& gains) {
-    addTwoFrames(out, _mm256_unpacklo_pd(values, values), gains.first);
-    addTwoFrames(out + 4, _mm256_unpackhi_pd(values, values), gains.second);
+// The four values in lanes first .. first + 3 of values, each twice:
+// [v v v' v' | ...], the layout of four output frames.
+AVX2_INLINE __m256 eachTwice(__m256 values, int first) {
+    return _mm256_permutevar8x32_ps(values, _mm256_setr_epi32(first, first, first + 1, first + 1, first + 2,
+                                                              first + 2, first + 3, first + 3));
 }
 
-// The last one to three frames of a run one by one, with scalar gains from
-// the vector ones, through value; stores the position and gains back.
+// Adds four frames' values, each twice ([v0 v0 v1 v1 | v2 v2 v3 v3]), times
+// their gains to the output, in single precision.
+AVX2_INLINE void addFourValues(float* out, __m256 twice, __m256 gains) {
+    _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(twice, gains)));
+}
+
+// The last frames of a run one by one, with scalar gains from the vector
+// ones, through value; stores the position and gains back.
 template <typename Value>
 AVX2_INLINE void finishRun(float* out, int32_t count, FrameRun* run, uint64_t position, __m128 gains,
                            Value value) {
     float gainLeft = _mm_cvtss_f32(gains);
     float gainRight = _mm_cvtss_f32(_mm_shuffle_ps(gains, gains, _MM_SHUFFLE(1, 1, 1, 1)));
     for (int32_t i = 0; i < count; ++i, out += 2) {
-        addFrame(out, value(position), gainLeft, gainRight);
+        addFrameSingle(out, value(position), gainLeft, gainRight);
         gainLeft += run->rampLeft;
         gainRight += run->rampRight;
         position += run->step;
@@ -238,12 +240,11 @@ AVX2_INLINE void finishRun(float* out, int32_t count, FrameRun* run, uint64_t po
     run->gainRight = gainRight;
 }
 
-// The fractions of the eight positions from a first one by a step, as
-// 32-bit lanes in the order 0, 2, 1, 3 | 4, 6, 5, 7; adding to a lane steps
-// its fraction modulo 1.
+// The fractions of the eight positions from a first one by a step as 32-bit
+// lanes; adding to a lane steps its fraction modulo 1.
 AVX2_INLINE __m256i fractionLanes(uint64_t first, uint64_t step) {
     auto f = [first, step](uint64_t k) { return static_cast<int32_t>(static_cast<uint32_t>(first + k * step)); };
-    return _mm256_setr_epi32(f(0), f(2), f(1), f(3), f(4), f(6), f(5), f(7));
+    return _mm256_setr_epi32(f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7));
 }
 
 // The four frames from one before each of two positions, as [first | second].
@@ -251,14 +252,13 @@ AVX2_INLINE __m256 twoRows(const float* frames, uint64_t first, uint64_t second)
     return _mm256_set_m128(_mm_loadu_ps(frames + (second >> 32) - 1), _mm_loadu_ps(frames + (first >> 32) - 1));
 }
 
-// The Catmull-Rom values of eight frames, in single precision as the plain
-// loop computes them, in lanes 0, 2, 1, 3 | 4, 6, 5, 7: one row of four frames
-// per position, turned into the columns a, b, c, d; c1, c2 and c3 (exact),
-// then the polynomial in t.
+// The Catmull-Rom values of eight frames in a row, in single precision as
+// the plain loop computes them: one row of four frames per position, turned
+// into the columns a, b, c, d; c1, c2 and c3 (exact), then the polynomial in t.
 AVX2_INLINE __m256 cubicEight(const float* frames, uint64_t p, uint64_t step, __m256i fractions) {
     const __m256 r0 = twoRows(frames, p, p + 4 * step);
-    const __m256 r1 = twoRows(frames, p + 2 * step, p + 6 * step);
-    const __m256 r2 = twoRows(frames, p + step, p + 5 * step);
+    const __m256 r1 = twoRows(frames, p + step, p + 5 * step);
+    const __m256 r2 = twoRows(frames, p + 2 * step, p + 6 * step);
     const __m256 r3 = twoRows(frames, p + 3 * step, p + 7 * step);
     const __m256d low01 = _mm256_castps_pd(_mm256_unpacklo_ps(r0, r1));
     const __m256d low23 = _mm256_castps_pd(_mm256_unpacklo_ps(r2, r3));
@@ -281,15 +281,6 @@ AVX2_INLINE __m256 cubicEight(const float* frames, uint64_t p, uint64_t step, __
     return _mm256_add_ps(b, _mm256_mul_ps(t, v));
 }
 
-// Adds eight frames' values (lanes 0, 2, 1, 3 | 4, 6, 5, 7) with their gains.
-template <bool RAMPED>
-AVX2_INLINE void addEightValues(float* out, __m256 values, const FourGains& steady, __m128* gains, __m128 ramp) {
-    addFourValues(out, _mm256_cvtps_pd(_mm256_castps256_ps128(values)),
-                  RAMPED ? nextFourGains(gains, ramp) : steady);
-    addFourValues(out + 8, _mm256_cvtps_pd(_mm256_extractf128_ps(values, 1)),
-                  RAMPED ? nextFourGains(gains, ramp) : steady);
-}
-
 // Cubic interpolation, eight frames per pass; with RAMPED the gains step once
 // per frame, else they stay (no chain of additions to wait on).
 template <bool RAMPED>
@@ -299,17 +290,17 @@ AVX2_CODE void mixCubicFramesAvx2(float* out, int32_t count, FrameRun* run) {
     uint64_t position = run->position;
     const __m128 ramp = _mm_setr_ps(run->rampLeft, run->rampRight, 0.0f, 0.0f);
     __m128 gains = _mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f);
-    const FourGains steady = steadyGains(gains);
+    const __m256 steady = steadyGains(gains);
     const __m256i fractionStep = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(8 * step)));
     __m256i fractions = fractionLanes(position, step);
     for (int32_t pass = 0; pass < count >> 3; ++pass, out += 16) {
         const __m256 v = cubicEight(frames, position, step, fractions);
         fractions = _mm256_add_epi32(fractions, fractionStep);
         position += 8 * step;
-        addEightValues<RAMPED>(out, v, steady, &gains, ramp);
+        addFourValues(out, eachTwice(v, 0), RAMPED ? nextFourGains(&gains, ramp) : steady);
+        addFourValues(out + 8, eachTwice(v, 4), RAMPED ? nextFourGains(&gains, ramp) : steady);
     }
-    finishRun(out, count & 7, run, position, gains,
-              [frames](uint64_t p) { return static_cast<double>(cubicFrame(frames, p)); });
+    finishRun(out, count & 7, run, position, gains, [frames](uint64_t p) { return cubicFrame(frames, p); });
 }
 
 // One frame's 16 products folded to 8 lanes: lane j holds p_j + p_(j+8),
@@ -329,13 +320,12 @@ AVX2_INLINE __m256 broadcastLane(__m256 values, int k) {
     return _mm256_permutevar8x32_ps(values, _mm256_set1_epi32(k));
 }
 
-// The sinc values [v0 v2 | v1 v3] of four frames from their lanes, summed in
+// The sinc values of four frames from their lanes, in lanes 0 .. 3, summed in
 // the plain loop's order by three horizontal additions and one across the
 // halves: ((l_0 + l_1) + (l_2 + l_3)) + ((l_4 + l_5) + (l_6 + l_7)).
-AVX2_INLINE __m256d sincFour(__m256 l0, __m256 l1, __m256 l2, __m256 l3) {
-    const __m256 quads = _mm256_hadd_ps(_mm256_hadd_ps(l0, l2), _mm256_hadd_ps(l1, l3));
-    const __m128 sums = _mm_add_ps(_mm256_castps256_ps128(quads), _mm256_extractf128_ps(quads, 1));
-    return _mm256_cvtps_pd(sums);
+AVX2_INLINE __m256 sincFour(__m256 l0, __m256 l1, __m256 l2, __m256 l3) {
+    const __m256 quads = _mm256_hadd_ps(_mm256_hadd_ps(l0, l1), _mm256_hadd_ps(l2, l3));
+    return _mm256_castps128_ps256(_mm_add_ps(_mm256_castps256_ps128(quads), _mm256_extractf128_ps(quads, 1)));
 }
 
 // Sinc interpolation, four frames per pass; with RAMPED the gains step once
@@ -350,7 +340,7 @@ AVX2_CODE void mixSincFramesAvx2(float* out, int32_t count, FrameRun* run) {
     uint64_t position = run->position;
     const __m128 ramp = _mm_setr_ps(run->rampLeft, run->rampRight, 0.0f, 0.0f);
     __m128 gains = _mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f);
-    const FourGains steady = steadyGains(gains);
+    const __m256 steady = steadyGains(gains);
     auto fraction = [](uint64_t p) { return static_cast<int32_t>(static_cast<uint32_t>(p)); };
     __m128i fractions = _mm_setr_epi32(fraction(position), fraction(position + step),
                                        fraction(position + 2 * step), fraction(position + 3 * step));
@@ -365,10 +355,10 @@ AVX2_CODE void mixSincFramesAvx2(float* out, int32_t count, FrameRun* run) {
         const __m256 l2 = sincLanes(frames, position + 2 * step, phases, broadcastLane(betweens, 2));
         const __m256 l3 = sincLanes(frames, position + 3 * step, phases, broadcastLane(betweens, 3));
         position += 4 * step;
-        addFourValues(out, sincFour(l0, l1, l2, l3), RAMPED ? nextFourGains(&gains, ramp) : steady);
+        addFourValues(out, eachTwice(sincFour(l0, l1, l2, l3), 0), RAMPED ? nextFourGains(&gains, ramp) : steady);
     }
     finishRun(out, count & 3, run, position, gains,
-              [frames, phases](uint64_t p) { return static_cast<double>(sincFrame(frames, p, phases)); });
+              [frames, phases](uint64_t p) { return sincFrame(frames, p, phases); });
 }
 
 // Sixteen values per pass, clipped in floats first (a NaN becomes -32768, as
@@ -391,7 +381,7 @@ AVX2_CODE void convertToPcm16Avx2(int16_t* out, const float* in, int64_t count) 
 }
 
 const FrameLoops loops = {
-    {{mixNearestFrames, mixNearestFrames},
+    {{mixNearestFrames<false>, mixNearestFrames<true>},
      {mixSteadyFramesAvx2, mixRampedFramesAvx2},
      {mixCubicFramesAvx2<false>, mixCubicFramesAvx2<true>},
      {mixSincFramesAvx2<false>, mixSincFramesAvx2<true>}},

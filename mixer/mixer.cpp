@@ -211,7 +211,7 @@ bool readsInside(const PaddedView& view, const FrameRun& run, int32_t count, Fra
 
 // The value of an interpolation at the position from the frames gathered
 // around it by the view's frame function, as the loops compute it there.
-double gatheredValue(InterpolationMode mode, const PaddedView& view, const Sample& sample, const FrameRun& run) {
+float gatheredValue(InterpolationMode mode, const PaddedView& view, const Sample& sample, const FrameRun& run) {
     const FrameReach reach = reachOf(mode);
     const int64_t whole = static_cast<int64_t>(run.position) >> 32;
     float frames[SINC_TAPS];
@@ -223,7 +223,7 @@ double gatheredValue(InterpolationMode mode, const PaddedView& view, const Sampl
                            static_cast<uint32_t>(run.position);
     switch (mode) {
     case InterpolationMode::NEAREST: return nearestFrame(frames, local);
-    case InterpolationMode::CUBIC: return static_cast<double>(cubicFrame(frames, local));
+    case InterpolationMode::CUBIC: return cubicFrame(frames, local);
     default: return sincFrame(frames, local, run.phases);
     }
 }
@@ -235,7 +235,7 @@ double gatheredValue(InterpolationMode mode, const PaddedView& view, const Sampl
 void mixGathered(InterpolationMode mode, const PaddedView& view, const Sample& sample, float* out, int32_t count,
                  FrameRun* run) {
     for (int32_t i = 0; i < count; ++i, out += 2) {
-        addFrame(out, gatheredValue(mode, view, sample, *run), run->gainLeft, run->gainRight);
+        addFrameSingle(out, gatheredValue(mode, view, sample, *run), run->gainLeft, run->gainRight);
         run->gainLeft += run->rampLeft;
         run->gainRight += run->rampRight;
         run->position += run->step;

@@ -76,11 +76,11 @@ const SincPhase* sincTableFor(uint64_t step) {
 }
 
 // The value of the interpolation at p, reading the loop's or the note's frames.
-double viewValue(InterpolationMode mode, const Sample& s, bool loop, int64_t p, const SincPhase* table) {
+float viewValue(InterpolationMode mode, const Sample& s, bool loop, int64_t p, const SincPhase* table) {
     const int64_t whole = p >> 32;
     const uint32_t fraction = static_cast<uint32_t>(p & 0xFFFFFFFF);
     auto frame = [&](int64_t n) { return loop ? loopFrame(s, n) : noteFrame(s, n); };
-    if (mode == InterpolationMode::NEAREST) return frame(whole);
+    if (mode == InterpolationMode::NEAREST) return static_cast<float>(frame(whole));
     if (mode == InterpolationMode::CUBIC) {
         // In single precision, t from the fraction's top 24 bits.
         const float a = static_cast<float>(frame(whole - 1)), b = static_cast<float>(frame(whole));
@@ -232,10 +232,17 @@ void mixVoice(Voice& v, float* span, int32_t frames, int32_t rampLength, float r
         const bool loop = readsLoop(v, s);
         const SincPhase* table = sincTableFor(static_cast<uint64_t>(step));
         for (int32_t i = 0; i < count; ++i) {
-            double value = mode == InterpolationMode::LINEAR ? valueAt(s.data, p)
-                                                             : viewValue(mode, s, loop, p, table);
-            out[2 * i] = static_cast<float>(out[2 * i] + value * gainL);
-            out[2 * i + 1] = static_cast<float>(out[2 * i + 1] + value * gainR);
+            if (mode == InterpolationMode::LINEAR) {
+                double value = valueAt(s.data, p);
+                out[2 * i] = static_cast<float>(out[2 * i] + value * gainL);
+                out[2 * i + 1] = static_cast<float>(out[2 * i + 1] + value * gainR);
+            } else {
+                // The other interpolations add in single precision.
+                const float value = viewValue(mode, s, loop, p, table);
+                const float toLeft = value * gainL, toRight = value * gainR;
+                out[2 * i] += toLeft;
+                out[2 * i + 1] += toRight;
+            }
             if (rampFrames > 0) {
                 gainL += stepL;
                 gainR += stepR;
