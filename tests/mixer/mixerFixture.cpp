@@ -65,6 +65,18 @@ uint64_t positionOf(const Voice& voice) {
     return (uint64_t{static_cast<uint32_t>(voice.positionWhole)} << 32) | voice.positionFraction;
 }
 
+const char* interpolationName(InterpolationMode mode) {
+    const char* names[] = {"nearest", "linear", "cubic", "sinc"};
+    return names[static_cast<int>(mode)];
+}
+
+std::vector<MixerIsa> availableMixerIsas() {
+    std::vector<MixerIsa> isas;
+    for (MixerIsa isa : ALL_MIXER_ISAS)
+        if (mixerIsaAvailable(isa)) isas.push_back(isa);
+    return isas;
+}
+
 void expectSameVoice(const Voice& a, const Voice& e) {
     EXPECT_EQ(a.slot, e.slot) << "slot";
     EXPECT_EQ(a.volumeInfo, e.volumeInfo) << "volumeInfo";

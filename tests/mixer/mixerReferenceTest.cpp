@@ -27,14 +27,6 @@ zym::detail::Mixer caseMixer;
 Voice* const caseVoices = caseMixer.voices;
 zym::detail::Mixer isaMixers[std::size(ALL_MIXER_ISAS)];
 
-constexpr InterpolationMode ALL_INTERPOLATIONS[] = {InterpolationMode::NEAREST, InterpolationMode::LINEAR,
-                                                    InterpolationMode::CUBIC, InterpolationMode::SINC};
-
-const char* nameOf(InterpolationMode mode) {
-    const char* names[] = {"nearest", "linear", "cubic", "sinc"};
-    return names[static_cast<int>(mode)];
-}
-
 using Random = std::mt19937_64;
 
 uint64_t below(Random& random, uint64_t bound) {
@@ -104,14 +96,6 @@ void silence(Voice* voice) {
     voice->leftLevel = voice->rightLevel = 0;
 }
 
-// The instruction sets this machine runs.
-std::vector<MixerIsa> availableIsas() {
-    std::vector<MixerIsa> isas;
-    for (MixerIsa isa : ALL_MIXER_ISAS)
-        if (mixerIsaAvailable(isa)) isas.push_back(isa);
-    return isas;
-}
-
 // One set-up mixed over 12 calls by the reference mixer and, on every
 // instruction set, by the optimised one. With silent, a voice's targets are
 // often 0 on both sides, before the first call (as a faded voice that plays
@@ -119,7 +103,7 @@ std::vector<MixerIsa> availableIsas() {
 // the targets move and, now and then, the pitch.
 void runScenario(uint64_t seed, int32_t rate, InterpolationMode mode, bool silent) {
     Random random(seed);
-    const std::vector<MixerIsa> isas = availableIsas();
+    const std::vector<MixerIsa> isas = availableMixerIsas();
     std::vector<std::unique_ptr<OwnedSample>> samples;
     Voice expected[VOICE_COUNT];
     clearVoices(&caseMixer);
@@ -189,7 +173,7 @@ void runScenario(uint64_t seed, int32_t rate, InterpolationMode mode, bool silen
 // Runs every scenario of the seeds with the interpolation.
 void runEverySeed(uint64_t seeds, InterpolationMode mode, bool silent) {
     const MixerIsa chosen = activeMixerIsa();
-    SCOPED_TRACE(nameOf(mode));
+    SCOPED_TRACE(interpolationName(mode));
     for (uint64_t seed = 1; seed <= seeds && !testing::Test::HasFailure(); ++seed)
         runScenario(seed, seed % 4 == 0 ? 48000 : 44100, mode, silent);
     setMixerIsa(chosen);
