@@ -20,10 +20,10 @@
 namespace {
 
 constexpr int RATE = 44100;
-constexpr int SPEED = 4;                        // ticks a row
-constexpr int64_t TICK = 882;                   // frames a tick at 125 BPM
-constexpr int64_t ROW = SPEED * TICK;           // frames a row
-constexpr int CHANGE_ROW = 12;                  // the row of a volume or pitch change: 0.96 s in
+constexpr int SPEED = 4;               // ticks a row
+constexpr int64_t TICK = 882;          // frames a tick at 125 BPM
+constexpr int64_t ROW = SPEED * TICK;  // frames a row
+constexpr int CHANGE_ROW = 12;         // the row of a volume or pitch change: 0.96 s in
 constexpr int AMPLITUDE = 20000;
 constexpr double PI = 3.14159265358979323846;
 
@@ -33,7 +33,8 @@ std::vector<int16_t> tone(int n, bool cosine = false) {
     std::vector<int16_t> frames;
     for (int i = 0; i < n; ++i) {
         const double angle = 2 * PI * i / 8;
-        frames.push_back(static_cast<int16_t>(std::lround(AMPLITUDE * (cosine ? std::cos(angle) : std::sin(angle)))));
+        frames.push_back(
+            static_cast<int16_t>(std::lround(AMPLITUDE * (cosine ? std::cos(angle) : std::sin(angle)))));
     }
     return frames;
 }
