@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a module and, when the load succeeds, plays and
-// mixes 2,000 ticks from the song's start, then renders a few blocks through
+// mixes 2,000 ticks from the song's start with the interpolation that the
+// input's last byte picks (its low two bits), then renders a few blocks through
 // the block filler: no crash, no undefined behaviour, no leak, no value in
 // the mix that is not finite, and no input that takes longer than the
 // fuzzer's time limit.
@@ -25,10 +26,11 @@ constexpr int32_t FUZZ_RENDER_BLOCKS = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    installMemorySourceOver(data, static_cast<int32_t>(size));
-    Song* song = createSong();
+    const ModuleSource source = memorySourceOver(data, static_cast<int32_t>(size));
+    Song* song = createSong(&source);
     if (song == nullptr) return 0;
-    std::string fault = playSongTicks(song, FUZZ_PLAY_TICKS);
+    const auto mode = static_cast<InterpolationMode>(size > 0 ? data[size - 1] & 3 : 1);
+    std::string fault = playSongTicks(song, FUZZ_PLAY_TICKS, mode);
     if (fault.empty()) fault = renderSongBlocks(song, FUZZ_RENDER_BLOCKS, nullptr);
     if (!fault.empty()) {
         std::fprintf(stderr, "playback fault: %s\n", fault.c_str());

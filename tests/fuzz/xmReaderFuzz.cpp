@@ -14,8 +14,8 @@ using namespace zym::detail;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX) return 0;
-    installMemorySourceOver(data, static_cast<int32_t>(size));
-    Song* song = createSong();
+    const ModuleSource source = memorySourceOver(data, static_cast<int32_t>(size));
+    Song* song = createSong(&source);
     if (song == nullptr) return 0;
     const std::string fault = songInvariantFault(song);
     if (!fault.empty()) {

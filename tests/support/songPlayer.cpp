@@ -23,9 +23,10 @@ int64_t firstNonFinite(const float* values, int64_t count) {
     return -1;
 }
 
-std::string playSongTicks(Song* song, int32_t ticks) {
+std::string playSongTicks(Song* song, int32_t ticks, InterpolationMode mode) {
     auto player = std::make_unique<Player>();
     player->song = song;
+    player->interpolation = mode;
     setMixerRate(player.get(), player->mixRate);
     clearVoices(player.get());
     startPlayback(player.get());

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "mixer/interpolation.h"
+
 namespace zym::detail {
 struct Song;
 }  // namespace zym::detail
@@ -21,9 +23,10 @@ using namespace zym::detail;
 constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 32;
 
 // Resets voices and playback on a player of its own at 44,100 Hz, then runs `ticks` ticks, each followed by a mix
-// of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT). An empty text when every
-// mixed value is finite, else what was found and at which tick.
-std::string playSongTicks(Song* song, int32_t ticks);
+// of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT) with the interpolation. An
+// empty text when every mixed value is finite, else what was found and at
+// which tick.
+std::string playSongTicks(Song* song, int32_t ticks, InterpolationMode mode = InterpolationMode::LINEAR);
 
 // Renders `blocks` blocks from the song's start, on a player of its own at
 // 44,100 Hz, through the offline renderer,

@@ -76,12 +76,13 @@ std::vector<uint8_t> toneModule(std::vector<int16_t> frames, XmLoop loop, uint32
 }
 
 // The left channel of the first frames frames, as the replayer renders them
-// in float (or, with pcm16, in 16-bit) with the interpolation.
-std::vector<double> render(const std::vector<uint8_t>& module, zym::Interpolation interpolation, int64_t frames,
-                           bool pcm16 = false) {
+// in float (or, with pcm16, in 16-bit) with the interpolation (null: as
+// loaded).
+std::vector<double> render(const std::vector<uint8_t>& module, const zym::Interpolation* interpolation,
+                           int64_t frames, bool pcm16 = false) {
     zym::Replayer replayer;
     EXPECT_TRUE(replayer.loadMemory(module.data(), module.size(), RATE)) << replayer.error();
-    replayer.setInterpolation(interpolation);
+    if (interpolation != nullptr) replayer.setInterpolation(*interpolation);
     std::vector<double> left;
     std::vector<float> floats(2 * static_cast<size_t>(frames));
     std::vector<int16_t> shorts(2 * static_cast<size_t>(frames));
@@ -182,7 +183,8 @@ std::vector<double> retunedTone(int64_t n) {
 // The probe: the sine looped forward over the whole sample, wrapped four
 // times in the measured second. Each interpolation reaches its figure, each
 // cleaner than the last; sinc's is above 95 dB (the cleanest peer's is
-// 83.5 dB) in float and, in 16-bit, at the 16-bit rounding's own floor.
+// 83.5 dB) in float and, in 16-bit, at the 16-bit rounding's own floor. A
+// replayer that is not asked plays linear.
 TEST(Interpolation, ThePureToneProbeComesOutCleanerWithEachInterpolation) {
     const std::vector<uint8_t> probe = toneModule(tone(2048), XmLoop::forward, 0, 2048);
     struct Case {
@@ -198,13 +200,14 @@ TEST(Interpolation, ThePureToneProbeComesOutCleanerWithEachInterpolation) {
     };
     double previous = 0;
     for (const Case& c : cases) {
-        const double figure = toneFigure(render(probe, c.interpolation, 2 * RATE), RATE / 2, steadyTone);
+        const double figure = toneFigure(render(probe, &c.interpolation, 2 * RATE), RATE / 2, steadyTone);
         EXPECT_GE(figure, c.least) << c.name;
         EXPECT_GT(figure, previous) << c.name << " is no cleaner than the one before";
         previous = figure;
     }
-    const double pcm16 = toneFigure(render(probe, zym::Interpolation::sinc, 2 * RATE, true), RATE / 2, steadyTone);
-    EXPECT_GE(pcm16, 80.0) << "sinc in 16-bit";
+    const zym::Interpolation sinc = zym::Interpolation::sinc, linear = zym::Interpolation::linear;
+    EXPECT_GE(toneFigure(render(probe, &sinc, 2 * RATE, true), RATE / 2, steadyTone), 80.0) << "sinc in 16-bit";
+    EXPECT_EQ(render(probe, nullptr, RATE), render(probe, &linear, RATE)) << "linear is the default";
 }
 
 // Sinc stays above 95 dB where the sample's frames around a position are not
@@ -238,8 +241,9 @@ TEST(Interpolation, SincStaysCleanAtWrapsTurnsRampsAndPitchChanges) {
         {"a pitch change", toneModule(tone(2048), XmLoop::forward, 0, 2048, XmCell{61, 0, 0, 0x3, 0xFF}), RATE / 2,
          retunedTone},
     };
+    const zym::Interpolation sinc = zym::Interpolation::sinc;
     for (const Case& c : cases) {
-        const std::vector<double> signal = render(c.module, zym::Interpolation::sinc, c.first + RATE + 1);
+        const std::vector<double> signal = render(c.module, &sinc, c.first + RATE + 1);
         EXPECT_GE(toneFigure(signal, c.first, c.basis), 95.0) << c.what;
     }
 }
