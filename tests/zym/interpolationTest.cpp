@@ -17,7 +17,9 @@
 #include "tools/xmWriter/xmWriter.h"
 #include "zym/replayer.h"
 
-namespace {
+// Named, so that nothing here meets a name of the other replayer tests
+// compiled into the same unit.
+namespace interpolationProbe {
 
 constexpr int RATE = 44100;
 constexpr int SPEED = 4;               // ticks a row
@@ -248,4 +250,4 @@ TEST(Interpolation, SincStaysCleanAtWrapsTurnsRampsAndPitchChanges) {
     }
 }
 
-}  // namespace
+}  // namespace interpolationProbe
