@@ -7,6 +7,7 @@
 #include "app/window.h"
 #include "output/outputStream.h"
 #include "output/player.h"
+#include "output/soundDevice.h"
 
 #include <GL/gl.h>
 
@@ -30,10 +31,16 @@ double steadySeconds() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// The device's count of frames heard, or 0 when no stream runs.
-double heardNow(Player* player) {
+// The device's count of frames taken and the frames it still holds; both 0
+// when the player's stream does not run.
+DeviceReading readDevice(Player* player) {
     std::uint64_t frames = 0;
-    return heardFrames(player, &frames) ? double(frames) : 0.0;
+    DeviceReading reading;
+    if (heardFrames(player, &frames)) {
+        reading.takenFrames = double(frames);
+        reading.heldFrames = double(soundDeviceFramesHeld());
+    }
+    return reading;
 }
 
 // Waits, taking in window events, until a frame after the last one drawn is
@@ -41,7 +48,7 @@ double heardNow(Player* player) {
 bool waitForDueFrame(Player* player, FramePacer& pacer, std::uint64_t* frame) {
     for (;;) {
         const double now = steadySeconds();
-        const PacerStep step = pacerStep(pacer, now, heardNow(player));
+        const PacerStep step = pacerStep(pacer, now, readDevice(player));
         if (step.draw) {
             *frame = step.frame;
             return true;

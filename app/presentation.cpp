@@ -87,6 +87,13 @@ PictureArea pictureArea(int width, int height) {
         area.height = height;
         area.width = int((tall + PICTURE_HEIGHT / 2) / PICTURE_HEIGHT);
     }
+    // Within a pixel of the whole framebuffer (1920 x 1080 rounds to 1079
+    // rows, since 1366 : 768 is a hair wider than 16 : 9): the whole, rather
+    // than a lone black row or column.
+    if (width - area.width <= 1 && height - area.height <= 1) {
+        area.width = width;
+        area.height = height;
+    }
     area.x = (width - area.width) / 2;
     area.y = (height - area.height) / 2;
     return area;

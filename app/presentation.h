@@ -18,7 +18,8 @@ struct PictureArea {
 
 // The largest centred area of the picture's aspect ratio inside a framebuffer
 // of `width` x `height` (bars above and below, or left and right, of at most
-// half a pixel's difference); empty for an empty framebuffer.
+// half a pixel's difference); the whole framebuffer when that area is within
+// a pixel of it both ways; empty for an empty framebuffer.
 PictureArea pictureArea(int width, int height);
 
 // Creates the off-screen picture target in the current context (a 5-6-5

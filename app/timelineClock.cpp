@@ -170,16 +170,18 @@ void startPacer(FramePacer& pacer, bool readsDevice, double seconds, double musi
     resetSmoothedClock(pacer.deviceClock, musicRate);
 }
 
-double pacerPosition(FramePacer& pacer, double seconds, double heardFrames) {
+double pacerPosition(FramePacer& pacer, double seconds, const DeviceReading& device) {
     if (!pacer.readsDevice) {
         return (seconds - pacer.startSeconds) * TIMELINE_FRAMES_PER_SECOND;
     }
-    addClockReading(pacer.deviceClock, seconds, heardFrames);
-    return smoothedFrames(pacer.deviceClock, seconds) * TIMELINE_FRAMES_PER_SECOND / pacer.musicRate;
+    addClockReading(pacer.deviceClock, seconds, device.takenFrames);
+    pacer.heldFrames = device.heldFrames;
+    const double heard = smoothedFrames(pacer.deviceClock, seconds) - pacer.heldFrames;
+    return heard * TIMELINE_FRAMES_PER_SECOND / pacer.musicRate;
 }
 
-PacerStep pacerStep(FramePacer& pacer, double seconds, double heardFrames) {
-    const double position = pacerPosition(pacer, seconds, heardFrames);
+PacerStep pacerStep(FramePacer& pacer, double seconds, const DeviceReading& device) {
+    const double position = pacerPosition(pacer, seconds, device);
     PacerStep step;
     step.frame = frameToDraw(pacer.lastDrawn, pacer.anyDrawn, position);
     step.draw = !pacer.anyDrawn || step.frame != pacer.lastDrawn;
@@ -197,5 +199,6 @@ double pacerFrameEnd(const FramePacer& pacer, std::uint64_t frame, double second
     if (!pacer.readsDevice) {
         return std::max(seconds, pacer.startSeconds + position / TIMELINE_FRAMES_PER_SECOND);
     }
-    return secondsAtFrames(pacer.deviceClock, position * pacer.musicRate / TIMELINE_FRAMES_PER_SECOND, seconds);
+    const double taken = position * pacer.musicRate / TIMELINE_FRAMES_PER_SECOND + pacer.heldFrames;
+    return secondsAtFrames(pacer.deviceClock, taken, seconds);
 }

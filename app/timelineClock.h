@@ -1,7 +1,9 @@
 // When each timeline frame is due. The timeline stands where a 60 Hz display
 // showing one frame per refresh would stand at the moment the listener hears
-// the music: frame = frames heard x 60 / the output rate. The pieces here are
-// pure: the loop feeds them readings of the music's clock and steady time.
+// the music: frame = frames heard x 60 / the output rate, the frames heard
+// being those the sound device has taken less those it still holds. The
+// pieces here are pure: the loop feeds them readings of the music's clock
+// and steady time.
 #pragma once
 
 #include <cstddef>
@@ -70,13 +72,15 @@ std::uint64_t frameToDraw(std::uint64_t lastDrawn, bool anyDrawn, double positio
 double earliestPositionOfNext(std::uint64_t lastDrawn);
 
 // The frame loop's pacing: the music's clock (the device's count of frames
-// heard, smoothed, or without a device steady time from the moment the music
-// would have started) and the frames drawn so far.
+// taken, smoothed, less the frames it still holds; without a device, steady
+// time from the moment the music would have started) and the frames drawn so
+// far.
 struct FramePacer {
     bool readsDevice = false;
     double startSeconds = 0.0;
     double musicRate = 0.0;  // frames of music per second
     SmoothedClock deviceClock;
+    double heldFrames = 0.0;  // what the device held at the last reading
     std::uint64_t lastDrawn = 0;
     bool anyDrawn = false;
 };
@@ -92,12 +96,20 @@ struct PacerStep {
 // else from steady time; the music plays `musicRate` frames per second.
 void startPacer(FramePacer& pacer, bool readsDevice, double seconds, double musicRate);
 
-// The music's position at `seconds`, in timeline frames, after taking in the
-// device's count `heardFrames` read then (ignored without a device).
-double pacerPosition(FramePacer& pacer, double seconds, double heardFrames);
+// A reading of the sound device: its count of frames taken from the ring and
+// the frames of those it still holds, not yet heard.
+struct DeviceReading {
+    double takenFrames = 0.0;
+    double heldFrames = 0.0;
+};
 
-// The step at `seconds` with the device's count `heardFrames` read then.
-PacerStep pacerStep(FramePacer& pacer, double seconds, double heardFrames);
+// The music's position at `seconds`, in timeline frames, after taking in the
+// device's reading then (ignored without a device): the smoothed count of
+// frames taken less the frames held.
+double pacerPosition(FramePacer& pacer, double seconds, const DeviceReading& device);
+
+// The step at `seconds` with the device's reading then.
+PacerStep pacerStep(FramePacer& pacer, double seconds, const DeviceReading& device);
 
 // Notes that `frame` has been drawn and shown.
 void pacerFrameDrawn(FramePacer& pacer, std::uint64_t frame);

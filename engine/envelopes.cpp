@@ -3,6 +3,7 @@
 // and the jump of effect L.
 #include "engine/envelopes.h"
 
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "song/song.h"
 
@@ -85,6 +86,18 @@ EnvelopeShape panningEnvelopeShape(const Instrument* instrument) {
             instrument->panningSustainPoint, instrument->panningLoopStart,  instrument->panningLoopEnd};
 }
 
+// The file's envelope type is kept as read; fewer than two points make no
+// envelope, unless the one-point switch lets a single point hold its level.
+bool volumeEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour) {
+    const int32_t fewest = behaviour.onePointEnvelopes ? 1 : 2;
+    return (instrument->volumeEnvelopeFlags & ENVELOPE_ON) != 0 && instrument->volumePointCount >= fewest;
+}
+
+bool panningEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour) {
+    const int32_t fewest = behaviour.onePointEnvelopes ? 1 : 2;
+    return (instrument->panningEnvelopeFlags & ENVELOPE_ON) != 0 && instrument->panningPointCount >= fewest;
+}
+
 // One tick: at a point, loop / stop / hold / start the next segment;
 // between points, add the step; then output the value and move on one tick.
 void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit) {
@@ -100,6 +113,13 @@ void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, ui
     *state.tick = wrappingAdd(*state.tick, 1);
 }
 
+void releaseNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
+    channel->keyOff = 1;
+    if (!behaviour.keyOffZeroesVolume || volumeEnvelopeOn(instrument, behaviour)) return;
+    channel->volume = 0;
+    channel->changes |= CHANGE_VOLUME;
+}
+
 // A note without key-off keeps its fade volume.
 void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
     if (channel->keyOff) {
@@ -110,10 +130,10 @@ void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
 }
 
 // Both envelopes first, the fade-out last.
-void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument) {
-    if ((instrument->volumeEnvelopeFlags & ENVELOPE_ON) && !channel->volEnvDone)
+void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
+    if (volumeEnvelopeOn(instrument, behaviour) && !channel->volEnvDone)
         envelopeStep(channel, volumeEnvelopeState(channel), volumeEnvelopeShape(instrument), CHANGE_VOLUME);
-    if ((instrument->panningEnvelopeFlags & ENVELOPE_ON) && !channel->panEnvDone)
+    if (panningEnvelopeOn(instrument, behaviour) && !channel->panEnvDone)
         envelopeStep(channel, panningEnvelopeState(channel), panningEnvelopeShape(instrument), CHANGE_PANNING);
     fadeOutReleasedNote(channel, instrument);
 }
@@ -121,9 +141,10 @@ void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument) {
 // Finds the segment that holds the position: past the last segment the
 // envelope stops on its last point; inside one it continues from the
 // interpolated value. A running volume envelope only.
-void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t position) {
+void setEnvelopePosition(Channel* channel, const Instrument* instrument, const Behaviour& behaviour,
+                         uint8_t position) {
     int32_t count = usablePointCount(volumeEnvelopeShape(instrument));
-    if (!(instrument->volumeEnvelopeFlags & ENVELOPE_ON) || count == 0) return;
+    if (!volumeEnvelopeOn(instrument, behaviour) || count == 0) return;
     const EnvelopePoint* points = instrument->volumeEnvelope;
     int32_t segment = 0;
     while (segment < count && !(segment + 1 < count && position <= points[segment + 1].tick)) ++segment;

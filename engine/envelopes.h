@@ -7,6 +7,7 @@
 
 namespace zym::detail {
 
+struct Behaviour;
 struct Channel;
 struct Instrument;
 struct EnvelopePoint;
@@ -36,8 +37,19 @@ EnvelopeState panningEnvelopeState(Channel* channel);
 EnvelopeShape volumeEnvelopeShape(const Instrument* instrument);
 EnvelopeShape panningEnvelopeShape(const Instrument* instrument);
 
+// Whether the instrument's volume or panning envelope plays: switched on and
+// of two points or more (one is enough under the one-point switch).
+bool volumeEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour);
+bool panningEnvelopeOn(const Instrument* instrument, const Behaviour& behaviour);
+
 // One tick of one envelope; sets changeBit in the channel's changes.
 void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, uint8_t changeBit);
+
+// Releases the note (key-off): its envelopes go on past their sustain points
+// and it fades out. One without a volume envelope falls silent: here its
+// volume becomes 0 where the behaviour says so (a later volume brings it
+// back); otherwise its envelope level does, where the passes step it.
+void releaseNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour);
 
 // Once the note is released, lowers fadeVolume by the instrument's fade-out
 // step, not below 0, and marks the volume changed.
@@ -45,9 +57,10 @@ void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);
 
 // One tick of both running envelopes (those switched on and not done), then
 // the fade-out of a released note.
-void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument);
+void stepEnvelopesAndFade(Channel* channel, const Instrument* instrument, const Behaviour& behaviour);
 
 // Moves a running volume envelope to tick position `position` (effect L).
-void setEnvelopePosition(Channel* channel, const Instrument* instrument, uint8_t position);
+void setEnvelopePosition(Channel* channel, const Instrument* instrument, const Behaviour& behaviour,
+                         uint8_t position);
 
 }  // namespace zym::detail

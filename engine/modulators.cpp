@@ -2,6 +2,7 @@
 // the instrument's auto-vibrato.
 #include "engine/modulators.h"
 
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "song/song.h"
 
@@ -96,13 +97,17 @@ void advanceVibrato(Channel* channel) {
     channel->vibPos = advancePosition(channel->vibPos, channel->vibSpeed);
 }
 
-// Sets volumeOffset from the tremolo waveform, keeping volume + offset inside
-// 0..64, and moves tremPos on by tremSpeed.
-void tremolo(Channel* channel) {
+// Keeps volume + offset inside 0..64. The intro's ramp rises from the
+// volume to the top, jumps to the bottom and rises back; the trackers' falls
+// from the top through the volume to the bottom.
+void tremoloOffset(Channel* channel, const Behaviour& behaviour) {
     int32_t amplitude = 255;
     uint8_t waveform = (channel->waveControl >> 4) & 3;
     if (waveform == 0 || waveform == 3) amplitude = sineAmplitude(channel->tremPos);
-    if (waveform == 1) amplitude = rampAmplitude(channel->tremPos);
+    if (waveform == 1) {
+        amplitude = rampAmplitude(channel->tremPos);
+        if (behaviour.trackerTremolo) amplitude = 255 - amplitude;
+    }
     int32_t offset = (channel->tremDepth * amplitude) >> 6;
     if (channel->tremPos >= 0) {
         if (channel->volume + offset > 64) offset = 64 - channel->volume;
@@ -111,8 +116,12 @@ void tremolo(Channel* channel) {
         if (channel->volume - offset < 0) offset = channel->volume;
         channel->volumeOffset = -offset;
     }
-    channel->tremPos = advancePosition(channel->tremPos, channel->tremSpeed);
     channel->changes |= CHANGE_VOLUME;
+}
+
+void tremolo(Channel* channel, const Behaviour& behaviour) {
+    tremoloOffset(channel, behaviour);
+    channel->tremPos = advancePosition(channel->tremPos, channel->tremSpeed);
 }
 
 // Silences the channel during the off phase and counts the tremor cycle on.

@@ -4,6 +4,7 @@
 
 namespace zym::detail {
 
+struct Behaviour;
 struct Channel;
 struct Instrument;
 
@@ -16,9 +17,12 @@ void vibrato(Channel* channel);
 // Moves vibPos on by vibSpeed, wrapping within -32..31.
 void advanceVibrato(Channel* channel);
 
-// Sets volumeOffset from the tremolo waveform, inside 0..64 with the volume,
-// and moves tremPos on by tremSpeed.
-void tremolo(Channel* channel);
+// Sets volumeOffset from the tremolo waveform at tremPos, inside 0..64 with
+// the volume; the position stays. Under the tracker tremolo the ramp falls.
+void tremoloOffset(Channel* channel, const Behaviour& behaviour);
+
+// tremoloOffset, then moves tremPos on by tremSpeed.
+void tremolo(Channel* channel, const Behaviour& behaviour);
 
 // Silences the channel during the off phase and counts the tremor cycle on.
 void tremor(Channel* channel);

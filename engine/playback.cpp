@@ -15,12 +15,18 @@ constexpr int32_t FALLBACK_BPM = 125;
 }  // namespace
 
 // Stores bpm and sets samplesPerTick = truncate(1000 / (bpm * 2 / 5) * mixRate / 1000)
-// in single precision, step by step in that order; a tick is never shorter
+// in single precision, step by step in that order, or with the exact tempo
+// truncate(mixRate * 5 / (2 * bpm)) in whole numbers; a tick is never shorter
 // than one frame.
 void setTempo(Playback* playback, int32_t bpm) {
     Song* song = playback->song;
     if (bpm < 1) bpm = FALLBACK_BPM;
     song->bpm = bpm;
+    if (playback->behaviour.exactTempo) {
+        int64_t frames = int64_t(playback->mixRate) * 5 / (2 * int64_t(bpm));
+        song->samplesPerTick = frames < 1 ? 1 : int32_t(frames);
+        return;
+    }
     float beat = float(bpm) * 2.0f / 5.0f;
     float milliseconds = 1000.0f / beat;
     float frames = milliseconds * float(playback->mixRate) / 1000.0f;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "mixer/mixer.h"
 
@@ -16,9 +17,14 @@ struct Song;
 struct Playback : Mixer {
     Song* song = nullptr;  // the song played; the engine never frees it
     Channel channels[CHANNEL_COUNT] = {};
+    Behaviour behaviour = INTRO_BEHAVIOUR;  // how the song is played
+    // True while the sequencer runs alone, to measure where the song goes:
+    // voice control, which decides nothing of the song's course, is left out.
+    bool sequencerAlone = false;
 };
 
-// Stores bpm and recomputes samplesPerTick in single precision.
+// Stores bpm and recomputes samplesPerTick: in single precision, or with the
+// exact tempo in whole numbers; truncated either way.
 void setTempo(Playback* playback, int32_t bpm);
 
 // Channels the passes play: the song's count, at most the table's CHANNEL_COUNT.

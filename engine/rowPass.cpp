@@ -5,6 +5,7 @@
 // the same effects are in tickPass.cpp, under the same effect names.
 #include "engine/rowPass.h"
 
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "engine/channelReset.h"
 #include "engine/effects.h"
@@ -43,10 +44,12 @@ void setUpVibrato(Channel* channel, uint8_t parameter) {
     vibrato(channel);
 }
 
-// 7: non-zero nibbles set speed and depth.
-void setUpTremolo(Channel* channel, uint8_t parameter) {
+// 7: non-zero nibbles set speed and depth; the tracker tremolo also gives
+// tick 0 the offset of the current position (which stays).
+void setUpTremolo(Channel* channel, uint8_t parameter, const Behaviour& behaviour) {
     if (parameter >> 4) channel->tremSpeed = uint8_t(parameter >> 4);
     if (parameter & 15) channel->tremDepth = uint8_t(parameter & 15);
+    if (behaviour.trackerTremolo) tremoloOffset(channel, behaviour);
 }
 
 // 8 and C: the level is the parameter as it stands.
@@ -117,13 +120,14 @@ void setUpMultiRetrigger(Channel* channel, uint8_t parameter) {
     channel->retrigInterval = uint8_t(parameter & 15);
 }
 
-// T: on time x + 1 and off time y + 1 from a non-zero parameter, then a tick of tremor.
-void setUpTremor(Channel* channel, uint8_t parameter) {
+// T: on time x + 1 and off time y + 1 from a non-zero parameter, then a tick
+// of tremor, unless the tremor counts the later ticks only.
+void setUpTremor(Channel* channel, uint8_t parameter, const Behaviour& behaviour) {
     if (parameter != 0) {
         channel->tremorOn = uint8_t((parameter >> 4) + 1);
         channel->tremorOff = uint8_t((parameter & 15) + 1);
     }
-    tremor(channel);
+    if (!behaviour.tremorSkipsTickZero) tremor(channel);
 }
 
 // X1y / X2y: the period moves by the stored amount once; other x nothing.
@@ -145,12 +149,18 @@ void finePortamento(Channel* channel, uint8_t* memory, uint8_t value, int32_t di
     channel->period += direction * 4 * *memory;
 }
 
+// E5y as a fine-tune on the scale of a sample's stored one: (y - 8) x 16, so
+// E58 is in tune, E50 a semitone down (-128) and E5F +112.
+int8_t fineTuneOfParameter(uint8_t value) {
+    return int8_t((value - 8) * 16);
+}
+
 // E5y: the fine-tune of the shared sample, for every later note that
-// computes a period from it, on the scale of a sample's stored fine-tune:
-// (y - 8) x 16, so E58 is in tune, E50 a semitone down (-128) and E5F +112.
-// The stand-in empty sample stays all zero.
-void setFineTune(Sample* sample, uint8_t value) {
-    if (sample != &emptySample) sample->fineTune = int8_t((value - 8) * 16);
+// computes a period from it; the stand-in empty sample stays all zero. When
+// E5y tunes its own row's note instead (readNote), the sample is left alone.
+void setFineTune(const RowContext* row, uint8_t value) {
+    if (row->playback->behaviour.fineTuneForOwnNote) return;
+    if (row->sample != &emptySample) row->sample->fineTune = fineTuneOfParameter(value);
 }
 
 // E6y: E60 marks the loop start; E6y (y > 0) plays back to it y more times.
@@ -164,15 +174,18 @@ void patternLoop(Song* song, Channel* channel, uint8_t value) {
 }
 
 // EDy: the note waits for tick y; the channel keeps its earlier pitch, volume
-// and panning and its voice gets no update on this tick. ED0 is no delay: the
-// note plays at once, as the cell without the effect would.
+// and panning and its voice gets no update on this tick, or, where the
+// delayed note starts as a row's first tick does, the playing note goes on
+// as it was. ED0 is no delay: the note plays at once, as the cell without the
+// effect would.
 void noteDelay(RowContext* row, uint8_t delay) {
     if (delay == 0) return;
     Channel* channel = row->channel;
     channel->period = row->periodBefore;
     channel->volume = row->volumeBefore;
     channel->panning = row->panningBefore;
-    channel->changes &= uint8_t(~(CHANGE_PITCH | CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER));
+    if (row->playback->behaviour.delayedNoteAsRowStart) channel->changes &= uint8_t(~CHANGE_TRIGGER);
+    else channel->changes &= uint8_t(~(CHANGE_PITCH | CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER));
 }
 
 // Tick-0 work of an extended (E) sub-effect: the parameter's high nibble
@@ -184,7 +197,7 @@ void extendedRow(RowContext* row) {
     case EXTENDED_FINE_PORTA_UP: finePortamento(channel, &channel->finePortaUp, value, -1); break;
     case EXTENDED_FINE_PORTA_DOWN: finePortamento(channel, &channel->finePortaDown, value, 1); break;
     case EXTENDED_VIBRATO_WAVEFORM: channel->waveControl = uint8_t((channel->waveControl & 0xF0) | value); break;
-    case EXTENDED_SET_FINE_TUNE: setFineTune(row->sample, value); break;
+    case EXTENDED_SET_FINE_TUNE: setFineTune(row, value); break;
     case EXTENDED_PATTERN_LOOP: patternLoop(row->song, channel, value); break;
     case EXTENDED_TREMOLO_WAVEFORM:
         channel->waveControl = uint8_t((channel->waveControl & 0x0F) | (value << 4));
@@ -218,10 +231,29 @@ bool tonePortamentoInForce(const NoteCell& cell) {
     return cell.effect == EFFECT_TONE_PORTA || cell.effect == EFFECT_TONE_PORTA_VOLUME_SLIDE;
 }
 
-// Period of a 0-based note in the song's scale with the sample's fine-tune.
-int32_t notePeriodOf(const Song* song, uint8_t realNote, const Sample* sample) {
-    if (song->flags & FLAG_LINEAR_FREQUENCIES) return linearPeriod(realNote, sample->fineTune);
-    return amigaPeriod(realNote, sample->fineTune);
+// The fine-tune the cell's note plays with: the sample's, or the cell's own
+// E5y where E5y tunes the note of its row.
+int32_t fineTuneOfNote(const RowContext& row) {
+    const NoteCell& cell = *row.cell;
+    bool ownFineTune = cell.effect == EFFECT_EXTENDED && (cell.parameter >> 4) == EXTENDED_SET_FINE_TUNE;
+    if (ownFineTune && row.playback->behaviour.fineTuneForOwnNote) return fineTuneOfParameter(cell.parameter & 15);
+    return row.sample->fineTune;
+}
+
+// Period of a 0-based note in the song's scale with a fine-tune.
+int32_t notePeriodOf(const Song* song, uint8_t realNote, int32_t fineTune) {
+    if (song->flags & FLAG_LINEAR_FREQUENCIES) return linearPeriod(realNote, fineTune);
+    return amigaPeriod(realNote, fineTune);
+}
+
+// Tick 0 of a row that goes on with tremor, when the tremor counts the later
+// ticks only, keeps the level of the tick before (silent in the off phase)
+// unless the cell gives a note, an instrument or a volume.
+bool holdsTremorLevel(const RowContext& row) {
+    const NoteCell& cell = *row.cell;
+    if (!row.playback->behaviour.tremorSkipsTickZero) return false;
+    if (cell.effect != EFFECT_TREMOR || row.channel->lastEffect != EFFECT_TREMOR) return false;
+    return cell.note == 0 && cell.instrument == 0 && cell.volumeColumn == 0;
 }
 
 // Takes the cell's instrument and note into the channel (unless tone
@@ -238,20 +270,25 @@ RowContext selectInstrument(Playback* playback, Channel* channel, const NoteCell
             channel->panning, jumpSeen};
 }
 
-// Keeps the last tremolo offset when tremolo ends, clears the per-row state
-// and computes the cell's note period (the portamento target under tone
-// portamento, the new pitch otherwise).
+// Keeps the last tremolo offset in the volume when tremolo ends (not the
+// tracker tremolo), and the trackers' tremor its off phase (the note stays
+// silent until a volume is set); clears the per-row state and computes the
+// cell's note period (the portamento target under tone portamento, the new
+// pitch otherwise).
 void readNote(const RowContext& row) {
     Channel* channel = row.channel;
     const NoteCell& cell = *row.cell;
-    if (channel->lastEffect == EFFECT_TREMOLO && cell.effect != EFFECT_TREMOLO)
-        channel->volume += channel->volumeOffset;
-    channel->volumeOffset = 0;
+    const Behaviour& behaviour = row.playback->behaviour;
+    bool tremoloEnds = channel->lastEffect == EFFECT_TREMOLO && cell.effect != EFFECT_TREMOLO;
+    bool tremorEnds = channel->lastEffect == EFFECT_TREMOR && cell.effect != EFFECT_TREMOR;
+    if (tremoloEnds && !behaviour.trackerTremolo) channel->volume += channel->volumeOffset;
+    if (tremorEnds && behaviour.tremorSkipsTickZero) channel->volume += channel->volumeOffset;
+    if (!holdsTremorLevel(row)) channel->volumeOffset = 0;
     channel->lastEffect = cell.effect;
     channel->changes = 0;
     if (playsNote(cell.note)) {
         channel->realNote = uint8_t(cell.note - 1 + row.sample->relativeNote);
-        channel->notePeriod = notePeriodOf(row.song, channel->realNote, row.sample);
+        channel->notePeriod = notePeriodOf(row.song, channel->realNote, fineTuneOfNote(row));
         if (!tonePortamentoInForce(cell)) channel->period = channel->notePeriod;
         channel->changes = CHANGE_TRIGGER;
     }
@@ -259,20 +296,39 @@ void readNote(const RowContext& row) {
     channel->changes |= CHANGE_PITCH | CHANGE_VOLUME;
 }
 
+// Kxx releases on tick 0, or only K00 when Kxx waits for tick xx (tickPass.cpp).
+bool keyOffEffectNow(const RowContext& row) {
+    if (row.cell->effect != EFFECT_KEY_OFF) return false;
+    return !row.playback->behaviour.keyOffOnEffectTick || row.cell->parameter == 0;
+}
+
+// Whether the cell's instrument and volume wait for the tick of its note
+// delay, as they do where a delayed note starts as a row's first tick does.
+bool settingsWaitForDelay(const RowContext& row) {
+    const NoteCell& cell = *row.cell;
+    bool delayed = cell.effect == EFFECT_EXTENDED && (cell.parameter >> 4) == EXTENDED_NOTE_DELAY &&
+                   (cell.parameter & 15) != 0;
+    return delayed && row.playback->behaviour.delayedNoteAsRowStart;
+}
+
 // Instrument reset, volume column and key-off of the cell.
 void applyCellSettings(const RowContext& row) {
     Channel* channel = row.channel;
     const NoteCell& cell = *row.cell;
-    if (cell.instrument != 0) instrumentReset(channel, row.sample);
-    if (cell.volumeColumn != 0) volumeColumnRow(channel, cell.volumeColumn);
-    if (cell.note == NOTE_KEY_OFF || cell.effect == EFFECT_KEY_OFF) channel->keyOff = 1;
+    bool waiting = settingsWaitForDelay(row);
+    if (cell.instrument != 0 && !waiting) instrumentReset(channel, row.sample);
+    if (cell.volumeColumn != 0 && !waiting) volumeColumnRow(channel, cell.volumeColumn, row.playback->behaviour);
+    if (cell.note == NOTE_KEY_OFF || keyOffEffectNow(row))
+        releaseNote(channel, row.instrument, row.playback->behaviour);
 }
 
-// A released note without a volume envelope falls silent at once; then both
-// envelopes step and a released note fades out.
-void stepEnvelopesOfRow(Channel* channel, const Instrument* instrument) {
-    if (!(instrument->volumeEnvelopeFlags & ENVELOPE_ON) && channel->keyOff) channel->volEnvOut = 0;
-    stepEnvelopesAndFade(channel, instrument);
+// A released note without a volume envelope falls silent at once (its
+// envelope level 0, unless the release set its volume to 0 instead); then
+// both envelopes step and a released note fades out.
+void stepEnvelopesOfRow(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
+    bool silenced = !volumeEnvelopeOn(instrument, behaviour) && channel->keyOff;
+    if (silenced && !behaviour.keyOffZeroesVolume) channel->volEnvOut = 0;
+    stepEnvelopesAndFade(channel, instrument, behaviour);
 }
 
 // All of one channel's tick-0 work, ending with its voice update.
@@ -280,7 +336,7 @@ void processChannel(Playback* playback, Channel* channel, const NoteCell* cell, 
     RowContext row = selectInstrument(playback, channel, cell, jumpSeen);
     readNote(row);
     applyCellSettings(row);
-    stepEnvelopesOfRow(channel, row.instrument);
+    stepEnvelopesOfRow(channel, row.instrument, playback->behaviour);
     effectRow(&row);
     autoVibrato(channel, row.instrument);
     applyVoiceChanges(playback, channel, row.sample);
@@ -310,7 +366,7 @@ void effectRow(RowContext* row) {
         remember(&channel->volumeSlide, parameter);
         vibrato(channel);
         break;
-    case EFFECT_TREMOLO: setUpTremolo(channel, parameter); break;
+    case EFFECT_TREMOLO: setUpTremolo(channel, parameter, row->playback->behaviour); break;
     case EFFECT_SET_PANNING: setLevel(channel, &channel->panning, parameter, CHANGE_PANNING); break;
     case EFFECT_SAMPLE_OFFSET: sampleOffset(row); break;
     case EFFECT_VOLUME_SLIDE: remember(&channel->volumeSlide, parameter); break;
@@ -322,24 +378,31 @@ void effectRow(RowContext* row) {
     case EFFECT_GLOBAL_VOLUME: setGlobalVolume(row->song, channel, parameter); break;
     case EFFECT_GLOBAL_VOLUME_SLIDE: remember(&row->song->globalVolumeSlide, parameter); break;
     case EFFECT_KEY_OFF: break;  // taken with the note, in applyCellSettings
-    case EFFECT_ENVELOPE_POSITION: setEnvelopePosition(channel, row->instrument, parameter); break;
+    case EFFECT_ENVELOPE_POSITION:
+        setEnvelopePosition(channel, row->instrument, row->playback->behaviour, parameter);
+        break;
     case EFFECT_PANNING_SLIDE: setUpPanningSlide(channel, parameter); break;
     case EFFECT_MULTI_RETRIGGER: setUpMultiRetrigger(channel, parameter); break;
-    case EFFECT_TREMOR: setUpTremor(channel, parameter); break;
+    case EFFECT_TREMOR: setUpTremor(channel, parameter, row->playback->behaviour); break;
     case EFFECT_EXTRA_FINE_PORTA: extraFinePortamento(channel, parameter); break;
     default: break;
     }
 }
 
-// At most the channel table's 32 channels play.
+// At most the channel table's 32 channels play. A global volume set by G
+// reaches the channels after it in the row (they all change their volume on
+// tick 0), or, where the behaviour says so, every voice at once.
 void processRow(Playback* playback, const NoteCell* cells) {
     Song* song = playback->song;
     song->nextRow = -1;
     song->nextOrder = -1;
     bool jumpSeen = false;
     if (!cells) return;
+    const int32_t globalVolumeBefore = song->globalVolume;
     int32_t count = playedChannelCount(song);
     for (int32_t i = 0; i < count; ++i) processChannel(playback, &playback->channels[i], &cells[i], &jumpSeen);
+    bool changed = song->globalVolume != globalVolumeBefore;
+    if (changed && playback->behaviour.globalVolumeReachesEveryVoice) applyGlobalVolume(playback);
 }
 
 }  // namespace zym::detail

@@ -3,6 +3,7 @@
 // of the same effects is in rowPass.cpp, under the same effect names.
 #include "engine/tickPass.h"
 
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "engine/channelReset.h"
 #include "engine/effects.h"
@@ -45,11 +46,22 @@ void arpeggio(Song* song, Channel* channel, const Sample* sample, uint8_t parame
     channel->changes |= CHANGE_PITCH;
 }
 
-// 1: period down by 4 * portaUpSpeed, to 56 at the least.
-void portamentoUp(Channel* channel) {
+// 1: period down by 4 * portaUpSpeed, to 56 at the least; or, where the
+// behaviour cuts the note, in the Amiga scale without that floor, a period
+// that would fall below 1 silencing the note (the period then stays at 1).
+void portamentoUp(const TickContext* tick) {
+    Channel* channel = tick->channel;
     channel->period -= 4 * channel->portaUpSpeed;
-    if (channel->period < 56) channel->period = 56;
     channel->changes |= CHANGE_PITCH;
+    bool amiga = (tick->song->flags & FLAG_LINEAR_FREQUENCIES) == 0;
+    if (!amiga || !tick->playback->behaviour.portamentoUpCutsNote) {
+        if (channel->period < 56) channel->period = 56;
+        return;
+    }
+    if (channel->period >= 1) return;
+    channel->period = 1;
+    channel->volume = 0;
+    channel->changes |= CHANGE_VOLUME;
 }
 
 // 2: period up by 4 * portaDownSpeed, without limit.
@@ -90,19 +102,25 @@ void noteCut(const Song* song, Channel* channel, uint8_t cutTick) {
 }
 
 // EDy: on tick y the row's note starts as a new instrument would; on every
-// other tick the voice gets no pitch, volume, panning or start update. ED0 is
-// no delay and leaves the ticks alone.
+// other tick the voice gets no pitch, volume, panning or start update. Where
+// the behaviour starts it as a row's first tick does, the note played before
+// goes on as it was until tick y, the new one's envelopes take their first
+// step on tick y and the voice follows it on the ticks after. ED0 is no delay
+// and leaves the ticks alone.
 void delayedNote(TickContext* tick, uint8_t delay) {
     Channel* channel = tick->channel;
+    const Behaviour& behaviour = tick->playback->behaviour;
     if (delay == 0) return;
     if (tick->song->currentTick != delay) {
+        if (behaviour.delayedNoteAsRowStart) return;
         channel->changes &= uint8_t(~(CHANGE_PITCH | CHANGE_VOLUME | CHANGE_PANNING | CHANGE_TRIGGER));
         return;
     }
     instrumentReset(channel, tick->sample);
     channel->period = channel->notePeriod;
     channel->changes |= CHANGE_PITCH;
-    if (tick->cell->volumeColumn != 0) volumeColumnRow(channel, tick->cell->volumeColumn);
+    if (tick->cell->volumeColumn != 0) volumeColumnRow(channel, tick->cell->volumeColumn, behaviour);
+    if (behaviour.delayedNoteAsRowStart) stepEnvelopesAndFade(channel, tick->instrument, behaviour);
     channel->changes |= CHANGE_TRIGGER;
 }
 
@@ -128,6 +146,16 @@ void extendedTick(TickContext* tick) {
     }
 }
 
+// Kxx, where it waits for tick xx: the note is released on that tick, before
+// the envelopes step, as a key-off on tick 0 is.
+void keyOffOnItsTick(Playback* playback, Channel* channel, const NoteCell* cell, const Instrument* instrument) {
+    if (!playback->behaviour.keyOffOnEffectTick || cell->effect != EFFECT_KEY_OFF) return;
+    if (playback->song->currentTick != cell->parameter) return;
+    releaseNote(channel, instrument, playback->behaviour);
+    if (!volumeEnvelopeOn(instrument, playback->behaviour) && !playback->behaviour.keyOffZeroesVolume)
+        channel->volEnvOut = 0;
+}
+
 // All of one channel's later-tick work, ending with its voice update.
 void processChannel(Playback* playback, Channel* channel, const NoteCell* cell) {
     Song* song = playback->song;
@@ -135,9 +163,10 @@ void processChannel(Playback* playback, Channel* channel, const NoteCell* cell) 
     channel->volumeOffset = 0;
     channel->periodOffset = 0;
     channel->changes = 0;
-    stepEnvelopesAndFade(channel, found.instrument);
+    keyOffOnItsTick(playback, channel, cell, found.instrument);
+    stepEnvelopesAndFade(channel, found.instrument, playback->behaviour);
     volumeColumnTick(channel, cell->volumeColumn);
-    TickContext tick = {song, channel, cell, found.sample};
+    TickContext tick = {playback, song, channel, cell, found.instrument, found.sample};
     effectTick(&tick);
     autoVibrato(channel, found.instrument);
     applyVoiceChanges(playback, channel, found.sample);
@@ -151,7 +180,7 @@ void effectTick(TickContext* tick) {
     Channel* channel = tick->channel;
     switch (tick->cell->effect) {
     case EFFECT_ARPEGGIO: arpeggio(tick->song, channel, tick->sample, tick->cell->parameter); break;
-    case EFFECT_PORTA_UP: portamentoUp(channel); break;
+    case EFFECT_PORTA_UP: portamentoUp(tick); break;
     case EFFECT_PORTA_DOWN: portamentoDown(channel); break;
     case EFFECT_TONE_PORTA: tonePortamento(channel); break;
     case EFFECT_VIBRATO: vibratoTick(channel); break;
@@ -163,7 +192,7 @@ void effectTick(TickContext* tick) {
         vibratoTick(channel);
         volumeSlide(channel);
         break;
-    case EFFECT_TREMOLO: tremolo(channel); break;
+    case EFFECT_TREMOLO: tremolo(channel, tick->playback->behaviour); break;
     case EFFECT_SET_PANNING: break;    // tick 0 only
     case EFFECT_SAMPLE_OFFSET: break;  // tick 0 only
     case EFFECT_VOLUME_SLIDE: volumeSlide(channel); break;
@@ -184,11 +213,16 @@ void effectTick(TickContext* tick) {
     }
 }
 
-// At most the channel table's 32 channels play.
+// At most the channel table's 32 channels play. A global volume slide is
+// heard by the channels whose volume changes anyway, or, where the behaviour
+// says so, by every voice on the tick it moves.
 void processTick(Playback* playback, const NoteCell* cells) {
     if (!cells) return;
+    const int32_t globalVolumeBefore = playback->song->globalVolume;
     int32_t count = playedChannelCount(playback->song);
     for (int32_t i = 0; i < count; ++i) processChannel(playback, &playback->channels[i], &cells[i]);
+    bool moved = playback->song->globalVolume != globalVolumeBefore;
+    if (moved && playback->behaviour.globalVolumeReachesEveryVoice) applyGlobalVolume(playback);
 }
 
 }  // namespace zym::detail

@@ -11,14 +11,17 @@ struct Playback;
 struct Song;
 struct Channel;
 struct NoteCell;
+struct Instrument;
 struct Sample;
 
 // What one channel's later-tick effect work sees.
 struct TickContext {
+    Playback* playback;
     Song* song;
     Channel* channel;
     const NoteCell* cell;
-    Sample* sample;  // the looked-up sample
+    Instrument* instrument;  // the looked-up instrument
+    Sample* sample;          // and sample
 };
 
 // How effect R changes the volume before it restarts the note: volume + add,

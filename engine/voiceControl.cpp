@@ -130,6 +130,7 @@ void applyPitch(const Channel* channel, const Playback* playback, Voice* voice) 
 }  // namespace
 
 void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
+    if (playback->sequencerAlone) return;
     if (channel->period + channel->periodOffset == 0) channel->changes &= uint8_t(~CHANGE_PITCH);
     const uint8_t changes = channel->changes;
     if (changes & CHANGE_TRIGGER) startNote(playback, channel, sample != nullptr ? sample : &emptySample);
@@ -143,6 +144,12 @@ void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
         voice->startOffset = 0;
         voice->looped = 0;
     }
+}
+
+void applyGlobalVolume(Playback* playback) {
+    const int32_t count = playedChannelCount(playback->song);
+    for (int32_t i = 0; i < count; ++i)
+        applyVolume(&playback->channels[i], playback->song, playback->channels[i].voice);
 }
 
 }  // namespace zym::detail

@@ -2,6 +2,7 @@
 // ticks. Commands not named for a pass do nothing in it.
 #include "engine/volumeColumn.h"
 
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "engine/effects.h"
 #include "engine/modulators.h"
@@ -10,17 +11,23 @@
 namespace zym::detail {
 
 // Bytes 0x10..0x50 set the volume; other bytes below 0x60 do nothing. The
-// fine slides and the plain slides both move the volume once here.
-void volumeColumnRow(Channel* channel, uint8_t volumeColumn) {
+// fine slides move the volume once here, and so do the plain slides unless
+// the behaviour keeps them to the later ticks.
+void volumeColumnRow(Channel* channel, uint8_t volumeColumn, const Behaviour& behaviour) {
     int32_t y = volumeColumn & 15;
+    bool plainSlides = !behaviour.volumeColumnSlidesSkipTickZero;
     if (volumeColumn >= VOLUME_COLUMN_SET_FIRST && volumeColumn <= VOLUME_COLUMN_SET_LAST) {
         channel->volume = volumeColumn - VOLUME_COLUMN_SET_FIRST;
         channel->changes |= CHANGE_VOLUME;
         return;
     }
     switch (volumeColumn >> 4) {
-    case VOLUME_COLUMN_SLIDE_DOWN: lowerVolume(channel, y); break;
-    case VOLUME_COLUMN_SLIDE_UP: raiseVolume(channel, y); break;
+    case VOLUME_COLUMN_SLIDE_DOWN:
+        if (plainSlides) lowerVolume(channel, y);
+        break;
+    case VOLUME_COLUMN_SLIDE_UP:
+        if (plainSlides) raiseVolume(channel, y);
+        break;
     case VOLUME_COLUMN_FINE_DOWN: lowerVolume(channel, y); break;
     case VOLUME_COLUMN_FINE_UP: raiseVolume(channel, y); break;
     case VOLUME_COLUMN_VIBRATO_SPEED: channel->vibSpeed = uint8_t(y); break;

@@ -5,11 +5,13 @@
 
 namespace zym::detail {
 
+struct Behaviour;
 struct Channel;
 
-// First-tick work of a volume-column byte: set volume, slides, vibrato
-// settings, set panning, panning slides and the tone-portamento set-up.
-void volumeColumnRow(Channel* channel, uint8_t volumeColumn);
+// First-tick work of a volume-column byte: set volume, slides (the plain
+// slides not under the switch that keeps them off tick 0), vibrato settings,
+// set panning, panning slides and the tone-portamento set-up.
+void volumeColumnRow(Channel* channel, uint8_t volumeColumn, const Behaviour& behaviour);
 
 // Later-tick work of a volume-column byte: the slides, the vibrato, the
 // panning slides and the tone portamento repeat on every later tick.

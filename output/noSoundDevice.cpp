@@ -15,6 +15,9 @@ __attribute__((weak)) uint32_t soundDevicePosition() {
 __attribute__((weak)) uint64_t soundDeviceBytesPlayed() {
     return 0;
 }
+__attribute__((weak)) uint32_t soundDeviceFramesHeld() {
+    return 0;
+}
 __attribute__((weak)) void resetSoundDevice() {}
 __attribute__((weak)) void closeSoundDevice() {}
 __attribute__((weak)) void lockSoundRing() {}

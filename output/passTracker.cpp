@@ -60,18 +60,24 @@ struct Pace {
     int64_t frames;
 };
 
+// The longest a scan to a start position runs: the first 30 minutes of song,
+// the length measure's bound.
+constexpr int64_t LONGEST_SCAN_SECONDS = 30 * 60;
+
 // Runs the sequencer alone from the song's start until it is about to enter
 // order (then gives the pace there, or, with a row above 0, goes on inside
 // the order until it is about to enter that row and gives the pace there) or
-// comes back to a row it has played (then gives the start's pace, or the
-// order's when the row was not reached); remembers the rows on the way.
+// comes back to a row it has played or has run for LONGEST_SCAN_SECONDS
+// (then gives the start's pace, or the order's when the row was not
+// reached); remembers the rows on the way.
 Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order, int32_t row) {
     Song* song = player->song;
     Pace start{song->speed, song->bpm, song->globalVolume, 0};
     Pace entered{};
     bool inOrder = false;
     int64_t frames = 0;
-    for (;;) {
+    const int64_t limit = LONGEST_SCAN_SECONDS * player->mixRate;
+    for (; frames < limit;) {
         bool rowStart = song->currentTick == 0;
         RowState state = loopCounters(player);
         Pace before{song->speed, song->bpm, song->globalVolume, frames};
@@ -89,6 +95,7 @@ Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order, int32_t ro
         if (!rememberRow(tracker, state) || tracker->visited.size() >= MAX_REMEMBERED_ROWS)
             return inOrder ? entered : start;
     }
+    return inOrder ? entered : start;
 }
 
 // Puts the song at the plan's start row of its start order with fresh
@@ -96,7 +103,9 @@ Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order, int32_t ro
 void startAtOrder(Player* player, PassTracker* tracker) {
     Song* song = player->song;
     int32_t order = tracker->plan.startOrder;
+    player->sequencerAlone = true;
     Pace pace = scanToOrder(player, tracker, order, tracker->plan.startRow);
+    player->sequencerAlone = false;
     clearVoices(player);
     startPlayback(player);
     song->speed = pace.speed;
@@ -157,11 +166,14 @@ void trackedTick(Player* player) {
     silenceMutedChannels(player, tracker->plan.mutedChannels);
     tracker->nextTickFrame += song->samplesPerTick;
     if (!rowStart) return;
-    tracker->recentRows[tracker->rowsStarted % RECENT_ROWS] = {frame, song->currentOrder, song->currentRow};
+    RecentRow& recent = tracker->recentRows[tracker->rowsStarted % RECENT_ROWS];
+    recent = {frame, song->currentOrder, song->currentRow, 0};
     tracker->rowsStarted += 1;
-    if (tracker->endFrame.load(std::memory_order_relaxed) >= 0) return;
-    state.position = enteredPosition(song);
-    noteRowStart(tracker, state, frame);
+    if (tracker->endFrame.load(std::memory_order_relaxed) < 0) {
+        state.position = enteredPosition(song);
+        noteRowStart(tracker, state, frame);
+    }
+    recent.pass = tracker->passesDone + 1;
 }
 
 // Re-arms the tracker for a song at its start, fine tunes as loaded.
@@ -207,9 +219,11 @@ int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFra
     clearVoices(player);
     startPlayback(player);
     resetTracker(song, tracker);
+    player->sequencerAlone = true;
     while (tracker->nextTickFrame < limitFrames && tracker->endFrame.load() < 0) {
         player->tickFunction(player);
     }
+    player->sequencerAlone = false;
     int64_t end = tracker->endFrame.load();
     int64_t frames = end >= 0 && end < limitFrames ? end : limitFrames;
     clearVoices(player);
@@ -218,13 +232,14 @@ int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFra
     return frames;
 }
 
-bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row) {
+bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row, int32_t* pass) {
     int64_t count = tracker->rowsStarted < RECENT_ROWS ? tracker->rowsStarted : RECENT_ROWS;
     for (int64_t back = 1; back <= count; ++back) {
         const RecentRow& start = tracker->recentRows[(tracker->rowsStarted - back) % RECENT_ROWS];
         if (start.frame > frame) continue;
         *order = start.order;
         *row = start.row;
+        if (pass != nullptr) *pass = start.pass;
         return true;
     }
     return false;

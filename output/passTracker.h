@@ -58,6 +58,7 @@ struct RecentRow {
     int64_t frame;
     int32_t order;
     int32_t row;
+    int32_t pass;  // the pass it belongs to, from 1
 };
 constexpr int32_t RECENT_ROWS = 16;
 
@@ -83,7 +84,8 @@ struct PassTracker {
 // With a start order N above 0 (or a start row R above 0), the first tick
 // first runs the sequencer alone from the song's start until it is about to
 // enter order N, then on inside N until it is about to enter row R (or its
-// first pass ends without reaching them); playback then starts at row R of N
+// first pass ends without reaching them, or 30 minutes of song have gone by);
+// playback then starts at row R of N
 // with fresh channels but the speed, tempo, global volume and elapsed time
 // found there (those where N was entered when R is not reached), and the rows
 // played on the way count as played in the pass. The frames the sequencer
@@ -95,12 +97,13 @@ void stopTrackingPasses(Player* player, PassTracker* tracker);
 
 // The frame count of a render of at most limitFrames frames that stops where
 // the tracked song ends: runs the sequencer alone from the song's start
-// (no mixing) and puts the song back at its start values afterwards, fine
-// tunes included. The tracker must be installed.
+// (no voice control, no mixing) and puts the song back at its start values
+// afterwards, fine tunes included. The tracker must be installed.
 int64_t measureSongFrames(Player* player, PassTracker* tracker, int64_t limitFrames);
 
 // The order and row that frame belongs to, among the last RECENT_ROWS row
-// starts; false when frame lies before all of them.
-bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row);
+// starts, and (when pass is not null) the pass; false when frame lies before
+// all of them.
+bool rowAtFrame(const PassTracker* tracker, int64_t frame, int32_t* order, int32_t* row, int32_t* pass = nullptr);
 
 }  // namespace zym::detail

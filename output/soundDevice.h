@@ -36,6 +36,14 @@ uint32_t soundDevicePosition();
 // of years to wrap): the clock of what the listener has heard.
 uint64_t soundDeviceBytesPlayed();
 
+// Frames the device has taken from the ring (and counted as played) that the
+// listener has not heard yet, on average: the buffer it fills from the ring
+// and plays out behind the one playing, and the latency its sound system
+// reports where it does. 0 when no device is open, and for a device that is
+// done with frames once it has taken them (one writing them to a file, one
+// playing to nowhere).
+uint32_t soundDeviceFramesHeld();
+
 // Stops playback; afterwards the device no longer reads the ring.
 void resetSoundDevice();
 

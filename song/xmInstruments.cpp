@@ -27,7 +27,9 @@ void readEnvelope(EnvelopePoint* points, ModuleStream* stream) {
 }
 
 // Reads the header part after the sample count (xm::InstrumentDetails, up to
-// the fade-out): map, envelopes, settings.
+// the fade-out): map, envelopes, settings. The envelope types are kept as the
+// file gives them, also for an envelope of fewer than two points: whether
+// such an envelope plays is for the engine to decide.
 void readInstrumentDetails(Instrument* instrument, ModuleStream* stream) {
     readU32(stream);  // sample header size, always taken as xm::SAMPLE_HEADER_SIZE
     readBytes(instrument->sampleMap, xm::SAMPLE_MAP_LENGTH, stream);
@@ -48,8 +50,6 @@ void readInstrumentDetails(Instrument* instrument, ModuleStream* stream) {
     instrument->vibratoDepth = readU8(stream);
     instrument->vibratoRate = readU8(stream);
     instrument->fadeOut = static_cast<uint16_t>(readU16(stream) << 1);
-    if (instrument->volumePointCount < 2) instrument->volumeEnvelopeFlags = 0;
-    if (instrument->panningPointCount < 2) instrument->panningEnvelopeFlags = 0;
 }
 
 // Points the slots from first up to the 16th at emptySample.
@@ -81,6 +81,8 @@ bool readSamples(Song* song, int32_t index, ModuleStream* stream, const XmReadSt
 bool readInstrument(Song* song, int32_t index, ModuleStream* stream, const XmReadState* state) {
     Instrument* instrument = &song->instruments[index];
     const int64_t start = streamTell(stream);
+    if (start + int64_t{xm::BARE_INSTRUMENT_HEADER_SIZE} > state->streamSize)
+        noteFileEnd(song, FileEnd::INSIDE_INSTRUMENT, index, song->instrumentCount);
     const int64_t headerEnd = start + readU32(stream);
     readBytes(instrument->name, sizeof instrument->name, stream);
     skipBytes(stream, sizeof(xm::InstrumentHeader::type));

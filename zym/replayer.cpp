@@ -14,6 +14,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "mixer/frameLoops.h"
 #include "mixer/pcm16.h"
 #include "output/offlineRender.h"
@@ -41,7 +42,7 @@ struct detail::ReplayerState {
     ModuleSource source = {};
     LoadOptions options;
     std::vector<int8_t> fineTunes;  // as loaded
-    int64_t lengthFrames = 0;       // one pass from the song's start
+    int64_t lengthFrames = -1;      // one pass from the song's start; -1 until asked for
     std::string warning;
 
     // What to play.
@@ -56,10 +57,11 @@ struct detail::ReplayerState {
     // Where the render stands.
     int64_t renderedFrames = 0;         // frames handed to the caller since the start position
     int64_t blockFirst = 0;             // the frame the current block begins with
-    int32_t blockFrames = 0;            // frames of the current block the song plays (all but in the last)
+    int32_t blockFrames = 0;            // frames of the current block the song plays, once shaped
     int32_t blockUsed = 0;              // of them handed out
     const int16_t* blockPcm = nullptr;  // the current block as 16-bit PCM, once converted
     bool blockMixed = false;
+    bool blockShaped = false;  // the settings are applied: from the block's first frame handed out
 };
 
 namespace {
@@ -121,28 +123,39 @@ void separate(const State& state, float* span, int64_t count) {
     }
 }
 
-// Mixes the next block and shapes the frames of it that the song plays.
-void mixBlock(State& state) {
+// Mixes the next block once the current one is used up and the song goes
+// on past it (the first block when none is mixed).
+void mixAhead(State& state) {
     Player& player = state.player;
     const int32_t size = player.outputSizes.blockFrames;
+    if (state.blockMixed && (!state.blockShaped || state.blockUsed < state.blockFrames)) return;
+    if (state.blockMixed && state.blockFirst + size >= stopFrame(state)) return;
     if (state.blockMixed) state.blockFirst += size;
-    float* span = mixNextBlockOnly(&player, nullptr);
-    const int64_t left = stopFrame(state) - state.blockFirst;
-    state.blockFrames = static_cast<int32_t>(std::clamp<int64_t>(left, 0, size));
+    mixNextBlockOnly(&player, nullptr);
     state.blockUsed = 0;
     state.blockPcm = nullptr;
     state.blockMixed = true;
-    separate(state, span, state.blockFrames);
-    shapeLevels(state, span, state.blockFirst, state.blockFrames);
+    state.blockShaped = false;
 }
 
-// True when the current block has frames left to hand out, mixing the next
-// one first when it is used up; false once the song has ended.
-bool blockReady(State& state) {
-    if (state.blockMixed && state.blockUsed < state.blockFrames) return true;
-    if (state.blockMixed && state.blockFrames < state.player.outputSizes.blockFrames) return false;
-    mixBlock(state);
-    return state.blockFrames > 0;
+// Applies the settings to the frames of the current block the song plays:
+// the stereo width, the gain and the fade.
+void shapeBlock(State& state) {
+    float* span = state.player.mixArea;
+    const int64_t left = stopFrame(state) - state.blockFirst;
+    state.blockFrames = static_cast<int32_t>(std::clamp<int64_t>(left, 0, state.player.outputSizes.blockFrames));
+    separate(state, span, state.blockFrames);
+    shapeLevels(state, span, state.blockFirst, state.blockFrames);
+    state.blockShaped = true;
+}
+
+// Frames of the current block still to hand out, mixing and shaping the next
+// one first when it is used up; 0 once the song has ended.
+int64_t framesReady(State& state) {
+    mixAhead(state);
+    if (!state.blockShaped) shapeBlock(state);
+    const int64_t end = std::min<int64_t>(state.blockFrames, stopFrame(state) - state.blockFirst);
+    return std::max<int64_t>(end - state.blockUsed, 0);
 }
 
 // Puts the song at the plan's start position, as freshly loaded, and mixes
@@ -166,36 +179,32 @@ bool beginPlayback(State& state, int32_t order, int32_t row) {
     state.blockUsed = 0;
     state.blockPcm = nullptr;
     state.blockMixed = false;
-    blockReady(state);
     return true;
 }
 
 // Mixes on over count frames without handing them out.
 void skipFrames(State& state, int64_t count) {
-    while (count > 0 && blockReady(state)) {
-        const int64_t n = std::min<int64_t>(count, state.blockFrames - state.blockUsed);
+    for (int64_t ready; count > 0 && (ready = framesReady(state)) > 0;) {
+        const int64_t n = std::min(count, ready);
         state.blockUsed += static_cast<int32_t>(n);
         state.renderedFrames += n;
         count -= n;
     }
-    blockReady(state);
 }
 
 // Hands up to count frames to the caller through write (destination frame,
 // first frame in the block, frames), mixing blocks as they run out; gives
-// the frames handed out. The block after the last frame given is mixed at
-// once, so that the row of the frame the caller stands at is known.
+// the frames handed out.
 template <typename Write>
 size_t handOutFrames(State& state, size_t count, Write write) {
     size_t done = 0;
-    while (done < count && blockReady(state)) {
-        const size_t n = std::min<size_t>(count - done, static_cast<size_t>(state.blockFrames - state.blockUsed));
+    for (int64_t ready; done < count && (ready = framesReady(state)) > 0;) {
+        const size_t n = std::min(count - done, static_cast<size_t>(ready));
         write(done, static_cast<size_t>(state.blockUsed), n);
         state.blockUsed += static_cast<int32_t>(n);
         done += n;
     }
     state.renderedFrames += static_cast<int64_t>(done);
-    blockReady(state);
     return done;
 }
 
@@ -233,6 +242,25 @@ void writeFloat(const State& state, float* out, size_t from, size_t n) {
         return;
     }
     for (size_t i = 0; i < n; ++i) out[i] = (mix[2 * (from + i)] + mix[2 * (from + i) + 1]) * 0.5f * scale;
+}
+
+// The frames a render with plan gives before it ends (at most limit), found
+// by running the sequencer alone from the song's start; the render then goes
+// on from where it stood, exactly: started again and played on to there
+// without sound when frames had been mixed.
+int64_t measureFrames(State& state, const PlayPlan& plan, int64_t limit) {
+    Player& player = state.player;
+    const bool mixed = state.blockMixed;
+    const int64_t rendered = state.renderedFrames;
+    PassTracker measure;
+    stopTrackingPasses(&player, &state.tracker);
+    restoreFineTunes(player.song, state.fineTunes);
+    trackPasses(&player, &measure, plan);
+    const int64_t frames = measureSongFrames(&player, &measure, limit);
+    stopTrackingPasses(&player, &measure);
+    if (beginPlayback(state, state.tracker.plan.startOrder, state.tracker.plan.startRow) && mixed)
+        skipFrames(state, rendered);
+    return frames;
 }
 
 // True when path names a regular file; otherwise false with the reason. A
@@ -352,13 +380,10 @@ bool Replayer::load(const void* data, std::size_t size, const char* path, const 
     Player& player = state->player;
     player.song = song;
     player.mixRate = options.sampleRate;
+    player.behaviour = options.profile == Profile::intro ? INTRO_BEHAVIOUR : TRACKER_BEHAVIOUR;
     state->options = options;
     state->warning = truncationWarning(song->truncation);
     state->boundFrames = framesOf(*state, MAX_LENGTH_SECONDS);
-    PassTracker measure;
-    trackPasses(&player, &measure, PlayPlan{});
-    state->lengthFrames = measureSongFrames(&player, &measure, state->boundFrames);
-    stopTrackingPasses(&player, &measure);
     state->fineTunes = saveFineTunes(song);
     state_ = std::move(state);
     if (!beginPlayback(*state_, 0, 0)) {
@@ -411,14 +436,20 @@ bool Replayer::ended() const {
     return state_ != nullptr && state_->renderedFrames >= stopFrame(*state_);
 }
 
+// The row of the frame to come is known once the tick that may start it has
+// run: at the end of a block that means mixing the next one. Once the song
+// has ended, the row is that of its last frame.
 Position Replayer::position() const {
     if (state_ == nullptr) return Position{};
-    const State& state = *state_;
+    State& state = *state_;
+    mixAhead(state);
     const Song* song = state.player.song;
     Position at{};
     at.order = state.tracker.plan.startOrder;
     at.row = state.tracker.plan.startRow;
-    rowAtFrame(&state.tracker, state.renderedFrames, &at.order, &at.row);
+    const int64_t frame = ended() && state.renderedFrames > 0 ? state.renderedFrames - 1 : state.renderedFrames;
+    at.pass = 1;
+    rowAtFrame(&state.tracker, frame, &at.order, &at.row, &at.pass);
     at.pattern = at.order >= 0 && at.order < ORDER_TABLE_SIZE ? song->orderTable[at.order] : 0;
     at.seconds = static_cast<double>(state.tracker.startFrames + state.renderedFrames) / state.player.mixRate;
     return at;
@@ -475,8 +506,9 @@ bool Replayer::seekOrder(int order, int row) {
     return true;
 }
 
-// The plan changes below take effect from the next block mixed; the passes
-// and the start position from the next seek.
+// The settings below take effect from the next frame rendered, except inside
+// a block already mixed (20 ms: one frames were rendered from, or the next
+// one after position() was asked at its start): there from the block after.
 void Replayer::setPasses(int passes) {
     if (state_ == nullptr || passes < 0) return;
     state_->passes = passes;
@@ -507,12 +539,25 @@ bool Replayer::cutShort() const {
     return end < 0 || end > state.boundFrames;
 }
 
+std::int64_t Replayer::plannedFrames() {
+    if (state_ == nullptr) return 0;
+    State& state = *state_;
+    if (state.playFrames >= 0) return std::min(state.playFrames, state.boundFrames) + state.fadeFrames;
+    if (state.passes == 0) return -1;
+    return measureFrames(state, state.tracker.plan, state.boundFrames) + state.fadeFrames;
+}
+
+// Measured when first asked for: most renders never ask.
 std::int64_t Replayer::lengthFrames() const {
-    return state_ != nullptr ? state_->lengthFrames : 0;
+    if (state_ == nullptr) return 0;
+    State& state = *state_;
+    if (state.lengthFrames < 0)
+        state.lengthFrames = measureFrames(state, PlayPlan{}, framesOf(state, MAX_LENGTH_SECONDS));
+    return state.lengthFrames;
 }
 
 double Replayer::lengthSeconds() const {
-    return state_ != nullptr ? static_cast<double>(state_->lengthFrames) / state_->player.mixRate : 0.0;
+    return state_ != nullptr ? static_cast<double>(lengthFrames()) / state_->player.mixRate : 0.0;
 }
 
 void Replayer::setGain(double decibels) {
@@ -582,6 +627,12 @@ std::string Replayer::instrumentName(int instrument) const {
     if (song == nullptr || instrument < 0 || instrument >= song->instrumentCount) return {};
     const Instrument& record = song->instruments[instrument];
     return decodeName(record.name, sizeof record.name, song->trackerName);
+}
+
+int Replayer::instrumentSampleCount(int instrument) const {
+    const Song* song = songOf(state_);
+    if (song == nullptr || instrument < 0 || instrument >= song->instrumentCount) return 0;
+    return song->instruments[instrument].sampleCount;
 }
 
 int Replayer::sampleCount() const {

@@ -86,6 +86,7 @@ struct Position {
     int pattern;     // the pattern that order plays
     int row;         // the row of that pattern being played
     double seconds;  // song time: frames from the song's first row, over the rate
+    int pass;        // the pass through the song being played, from 1
 };
 
 class ZYM_API Replayer {
@@ -142,7 +143,8 @@ public:
 
     // ---- Position ----
 
-    // Where playback stands; all zero when nothing is loaded.
+    // Where playback stands; once the song has ended, its last frame's row
+    // and the time at its end; all zero when nothing is loaded.
     Position position() const;
 
     // Goes on from seconds of song time, exactly: the frames rendered after
@@ -183,6 +185,12 @@ public:
     std::int64_t lengthFrames() const;
     double lengthSeconds() const;
 
+    // The frames a render from the start position gives with the settings as
+    // they stand (passes, play time, bound, fade), found by running the
+    // sequencer alone (no mixing); -1 when it plays for ever, 0 when nothing
+    // is loaded. Playback goes on from where it stood.
+    std::int64_t plannedFrames();
+
     // ---- Sound ----
 
     // Level change of the whole mix in decibels, -60 to 24 (default 0).
@@ -210,6 +218,7 @@ public:
     std::string trackerName() const;  // the program that wrote the file
     int instrumentCount() const;
     std::string instrumentName(int instrument) const;  // 0 .. instrumentCount() - 1
+    int instrumentSampleCount(int instrument) const;   // the samples an instrument holds
     // Samples of all instruments, instrument after instrument.
     int sampleCount() const;
     std::string sampleName(int sample) const;  // 0 .. sampleCount() - 1

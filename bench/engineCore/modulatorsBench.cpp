@@ -1,6 +1,7 @@
 // Cost of the per-tick modulator work of a full channel table: vibrato,
 // tremolo, auto-vibrato and both envelopes on 32 channels, and the Amiga
 // period that arpeggio computes twice per tick.
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "engine/envelopes.h"
 #include "engine/modulators.h"
@@ -41,7 +42,7 @@ void allChannelModulators(benchmark::State& state) {
         for (Channel& channel : table) {
             vibrato(&channel);
             advanceVibrato(&channel);
-            tremolo(&channel);
+            tremolo(&channel, INTRO_BEHAVIOUR);
             envelopeStep(&channel, volumeEnvelopeState(&channel), volumeEnvelopeShape(&instrument), CHANGE_VOLUME);
             envelopeStep(&channel, panningEnvelopeState(&channel), panningEnvelopeShape(&instrument),
                          CHANGE_PANNING);

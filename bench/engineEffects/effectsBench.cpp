@@ -1,7 +1,9 @@
 // Ticks of a 32-channel song in which every channel starts notes and runs
 // effects on every row, with volume and panning envelopes and auto-vibrato:
-// the row pass and the tick pass together, voice control included.
+// the row pass and the tick pass together, voice control included, in the
+// intro profile (argument 0) and the tracker profile (1).
 #include "output/outputState.h"
+#include "engine/behaviour.h"
 #include "engine/tickDriver.h"
 #include "tests/support/songBuilder.h"
 
@@ -52,6 +54,7 @@ void busyTicks(benchmark::State& state) {
     testsong::SongPointer song = testsong::makeSong(busySong());
     auto playback = std::make_unique<Playback>();
     playback->song = song.get();
+    playback->behaviour = state.range(0) == 0 ? INTRO_BEHAVIOUR : TRACKER_BEHAVIOUR;
     clearVoices(playback.get());
     startPlayback(playback.get());
     for (auto _ : state) {
@@ -60,6 +63,6 @@ void busyTicks(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 32);  // channel ticks
 }
-BENCHMARK(busyTicks);
+BENCHMARK(busyTicks)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/credits.h"
 #include "app/timeline.h"
 #include "app/window.h"
+#include "tools/introVideo/exportMemory.h"
 #include "tools/introVideo/exportPipeline.h"
 #include "tools/introVideo/introAudio.h"
 #include "tools/introVideo/mediaPlan.h"
@@ -36,6 +37,7 @@ extern "C" {
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -150,8 +152,13 @@ bool openScratchWriter(benchmark::State& state, const FileKind& kind, int width,
     MediaPlan plan;
     std::string reason;
     const std::string path = scratchPath(kind);
-    if (!planMedia(path, kind.lossless, &plan, &reason) || !chooseEncoders(&plan, "", "", &reason) ||
-        !openMediaWriter(writer, plan, path, width, height, &reason)) {
+    if (!planMedia(path, kind.lossless, &plan, &reason) || !chooseEncoders(&plan, "", "", &reason)) {
+        state.SkipWithError(reason.c_str());
+        return false;
+    }
+    plan.video.threads = encoderThreadsFor(plan.video, double(width) * double(height),
+                                           int(std::thread::hardware_concurrency()));
+    if (!openMediaWriter(writer, plan, path, width, height, &reason)) {
         closeMediaWriter(writer);
         state.SkipWithError(reason.c_str());
         return false;

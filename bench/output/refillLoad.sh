@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The share of one core that each of the intro's threads takes while the
 # intro plays, the refill thread above all: runs the intro on the current X
-# display with SDL's dummy audio driver (which takes sound at the pace of a
-# real device) and the software OpenGL renderer, lets it prime the ring, then
+# display with SDL's dummy audio driver (which takes sound at about the pace
+# of a real device, some 4.5 % faster) and the software OpenGL renderer, lets it prime the ring, then
 # reads each thread's time on the processor from /proc over SECONDS seconds.
 # The refill thread is the one with a real-time scheduling policy.
 #

@@ -3,6 +3,8 @@
 // counts them.
 #include <SDL.h>
 
+#include <atomic>
+
 #include "output/deviceRing.h"
 #include "output/sdl/quietAlsa.h"
 #include "output/sdl/sdlSoundDevice.h"
@@ -25,6 +27,10 @@ char openFailure[256] = "";
 // device lock, otherwise read only by the callback.
 DeviceRing ring;
 
+// What the open device holds behind its count of frames taken, set when it
+// opens.
+std::atomic<uint32_t> framesHeld{0};
+
 // SDL's audio callback: the next length bytes of the ring, counted as played.
 void copyFromRing(void*, Uint8* stream, int length) {
     readDeviceRing(&ring, stream, static_cast<uint32_t>(length));
@@ -44,6 +50,19 @@ void stopAudioSubsystem() {
     if (SDL_WasInit(0) == 0) {
         SDL_Quit();
     }
+}
+
+// Frames a device opened with `granted` holds behind its count: between the
+// buffer SDL's audio thread has just filled from the ring and the one the
+// driver is playing out, the listener is on average about one buffer behind.
+// SDL 2 reports no latency of its drivers or of a sound server beyond that.
+// Its dummy and disk drivers are done with a buffer once it is filled.
+uint32_t framesHeldBy(const SDL_AudioSpec& granted) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "disk") == 0)) {
+        return 0;
+    }
+    return granted.samples;
 }
 
 }  // namespace
@@ -77,6 +96,7 @@ bool openSoundDevice(const SoundFormat& format) {
         stopAudioSubsystem();
         return false;
     }
+    framesHeld.store(framesHeldBy(granted));
     return true;
 }
 
@@ -102,6 +122,10 @@ uint64_t soundDeviceBytesPlayed() {
     return deviceRingBytesPlayed(&ring);
 }
 
+uint32_t soundDeviceFramesHeld() {
+    return device != 0 ? framesHeld.load() : 0;
+}
+
 // Pauses the device and, under its lock, takes the ring away from the callback.
 void resetSoundDevice() {
     if (device == 0) {
@@ -119,6 +143,7 @@ void closeSoundDevice() {
     }
     SDL_CloseAudioDevice(device);
     device = 0;
+    framesHeld.store(0);
     stopAudioSubsystem();
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +173,131 @@ TEST(FontTables, InkRestsOnTheBaseline) {
         } else {
             EXPECT_EQ(lowest, baselineRow) << "code " << c.code;
         }
+    }
+}
+
+// The inked rectangle of a glyph's image (rows counted from the bottom).
+struct InkBox {
+    int left = GLYPH_WIDTH;
+    int right = -1;
+    int bottom = GLYPH_HEIGHT;
+    int top = -1;
+};
+
+InkBox inkBoxOf(int index) {
+    InkBox box;
+    for (int row = 0; row < GLYPH_HEIGHT; ++row) {
+        for (int column = 0; column < GLYPH_WIDTH; ++column) {
+            if (glyphPixel(index, column, row)) {
+                box.left = std::min(box.left, column);
+                box.right = std::max(box.right, column);
+                box.bottom = std::min(box.bottom, row);
+                box.top = std::max(box.top, row);
+            }
+        }
+    }
+    return box;
+}
+
+// The pixels of glyph `index` joined to (column, row) through neighbours
+// (up, down, left, right) that are set alike: the stroke or the blank region
+// around that pixel.
+std::vector<std::pair<int, int>> regionAround(int index, int column, int row) {
+    const bool set = glyphPixel(index, column, row);
+    std::vector<std::pair<int, int>> region{{column, row}};
+    std::vector<bool> seen(GLYPH_WIDTH * GLYPH_HEIGHT, false);
+    seen[size_t(row * GLYPH_WIDTH + column)] = true;
+    for (size_t next = 0; next < region.size(); ++next) {
+        const auto [c, r] = region[next];
+        const std::pair<int, int> around[] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
+        for (const auto& [nc, nr] : around) {
+            if (nc >= 0 && nc < GLYPH_WIDTH && nr >= 0 && nr < GLYPH_HEIGHT &&
+                !seen[size_t(nr * GLYPH_WIDTH + nc)] && glyphPixel(index, nc, nr) == set) {
+                seen[size_t(nr * GLYPH_WIDTH + nc)] = true;
+                region.emplace_back(nc, nr);
+            }
+        }
+    }
+    return region;
+}
+
+// True when every pixel of the region lies strictly inside the box.
+bool strictlyInside(const std::vector<std::pair<int, int>>& region, const InkBox& box) {
+    return std::all_of(region.begin(), region.end(), [&](const std::pair<int, int>& pixel) {
+        return pixel.first > box.left && pixel.first < box.right && pixel.second > box.bottom &&
+               pixel.second < box.top;
+    });
+}
+
+// Zero and capital O have the same pen move, so they differ by shape: the
+// zero's counter holds a dot at its centre, clear of the ring all round; O's
+// centre is blank, inside a closed counter, and O is as wide as its advance
+// lets a letter be (one blank column in all).
+TEST(FontTables, ZeroHasADotInItsCounterAndCapitalOStaysOpenAndRound) {
+    const int zero = glyphIndexOf('0');
+    const int o = glyphIndexOf('O');
+    ASSERT_GE(zero, 0);
+    ASSERT_GE(o, 0);
+    EXPECT_EQ(glyphXOffset[zero] + glyphAdvance[zero], glyphXOffset[o] + glyphAdvance[o]) << "the same pen move";
+    for (const int index : {zero, o}) {
+        const bool isZero = index == zero;
+        SCOPED_TRACE(isZero ? "0" : "O");
+        const InkBox box = inkBoxOf(index);
+        // The centre: the one or two middle columns and rows of the ink.
+        for (int column = (box.left + box.right) / 2; column <= (box.left + box.right + 1) / 2; ++column) {
+            for (int row = (box.bottom + box.top) / 2; row <= (box.bottom + box.top + 1) / 2; ++row) {
+                EXPECT_EQ(glyphPixel(index, column, row), isZero) << "centre pixel " << column << ", " << row;
+                EXPECT_TRUE(strictlyInside(regionAround(index, column, row), box))
+                    << (isZero ? "the dot touches the ring" : "the counter is open to the outside");
+            }
+        }
+        if (!isZero) {
+            const int blankColumns = glyphXOffset[index] + box.left + glyphAdvance[index] - 1 - box.right;
+            EXPECT_EQ(blankColumns, 1) << "O narrower than its advance allows";
+            const int column = (box.left + box.right) / 2;
+            const int row = (box.bottom + box.top) / 2;
+            EXPECT_GE(regionAround(index, column, row).size(),
+                      size_t((box.right - box.left) * (box.top - box.bottom) / 4))
+                << "O's counter holds at least a quarter of its box";
+        }
+    }
+}
+
+// The accented i's are drawn from i: the same stem, spur and foot, pixel for
+// pixel, from the top of the stem down, and above it only their accent, at
+// least one blank row clear of the stem.
+TEST(FontTables, AccentedIsAreIWithItsDotReplacedByTheAccent) {
+    const int i = glyphIndexOf('i');
+    ASSERT_GE(i, 0);
+    // The stem's top: the highest row of the inked run that ends on the baseline.
+    int stemTop = -glyphYOffset[i];
+    auto inkedRow = [](int index, int row) {
+        for (int column = 0; column < GLYPH_WIDTH; ++column) {
+            if (glyphPixel(index, column, row)) return true;
+        }
+        return false;
+    };
+    while (stemTop + 1 < GLYPH_HEIGHT && inkedRow(i, stemTop + 1)) ++stemTop;
+    for (const int code : {0xEC, 0xED, 0xEE, 0xEF}) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        const int accented = glyphIndexOf(code);
+        ASSERT_GE(accented, 0);
+        EXPECT_EQ(glyphXOffset[accented], glyphXOffset[i]);
+        EXPECT_EQ(glyphAdvance[accented], glyphAdvance[i]);
+        for (int row = 0; row <= stemTop; ++row) {
+            for (int column = 0; column < GLYPH_WIDTH; ++column) {
+                ASSERT_EQ(glyphPixel(accented, column, row), glyphPixel(i, column, row))
+                    << "column " << column << " row " << row;
+            }
+        }
+        EXPECT_FALSE(inkedRow(accented, stemTop + 1)) << "the accent touches the stem";
+        bool accent = false;
+        for (int row = stemTop + 2; row < GLYPH_HEIGHT; ++row) accent = accent || inkedRow(accented, row);
+        EXPECT_TRUE(accent) << "no accent above the stem";
+        const InkBox box = inkBoxOf(accented);
+        const InkBox plain = inkBoxOf(i);
+        EXPECT_GE(box.left, plain.left) << "the accent reaches past i's ink";
+        EXPECT_LE(box.right, plain.right) << "the accent reaches past i's ink";
     }
 }
 

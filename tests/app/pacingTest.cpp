@@ -1,7 +1,8 @@
 // The frame loop's pacing against simulated displays and sound devices: the
-// timeline stays with the music on every refresh rate, with or without
-// vertical sync and after a stall; a 60 Hz display shows one frame per
-// refresh; nothing is drawn faster than the timeline moves.
+// timeline stays with the music heard on every refresh rate, with or without
+// vertical sync, after a stall and behind whatever the device still holds; a
+// 60 Hz display shows one frame per refresh; nothing is drawn faster than the
+// timeline moves.
 #include "app/timelineClock.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,19 @@ TEST(TimelineClock, NextFrameIsTheOneAfterWithinHalfAFrameElseWhereTheClockStand
 }
 
 // A sound device that takes `burst` frames at a time at `rate` frames per
-// second from time 0, and stops taking any at `stopsAt`. Its count is the
-// music's position in steps of a burst: the position the music stands at, as
-// far as anyone can know, is the middle of those steps.
+// second from time 0, stops taking any at `stopsAt`, and reports that it
+// holds `held` of the frames taken (its buffers, its sound server's
+// latency). Its count is the music's position in steps of a burst: the music
+// taken stands, as far as anyone can know, at the middle of those steps, and
+// the listener hears it `held` frames later.
 struct Device {
     double rate = RATE;
     double burst = 512;
     double stopsAt = 1e9;
+    double held = 0;
     double count(double seconds) const { return std::floor(std::min(seconds, stopsAt) * rate / burst) * burst; }
-    double music(double seconds) const { return std::min(seconds, stopsAt) * rate - burst / 2; }
+    double music(double seconds) const { return std::min(seconds, stopsAt) * rate - burst / 2 - held; }
+    DeviceReading reading(double seconds) const { return {count(seconds), held}; }
 };
 
 // One simulated run: a display refreshing `refreshHz` times a second with
@@ -98,7 +103,7 @@ std::vector<Shown> simulate(const Scenario& scenario, double seconds) {
     bool stalled = false;
     std::vector<Shown> shown;
     for (double now = 0.0; now < seconds;) {
-        const PacerStep step = pacerStep(pacer, now, scenario.device.count(now));
+        const PacerStep step = pacerStep(pacer, now, scenario.device.reading(now));
         if (!step.draw) {
             now = std::max(step.waitUntil, now) + 0.0002;  // woken a little late
             continue;
@@ -132,6 +137,9 @@ const Scenario scenarios[] = {
     {"no vertical sync, frames slower than a refresh", 0.0, 0.021, {}},
     {"a device taking 4096 frames at a time", 60.0, 0.004, {RATE, 4096}},
     {"a device running 3 % fast", 0.0, 0.004, {RATE * 1.03, 512}},
+    {"a device holding one buffer of 512 frames", 60.0, 0.004, {RATE, 512, 1e9, 512}, 1e9, 0.0, true},
+    {"a device and sound server holding 2048 frames", 60.0, 0.004, {RATE, 512, 1e9, 2048}, 1e9, 0.0, true},
+    {"a wireless headset's 8192 frames, no vertical sync", 0.0, 0.004, {RATE, 1024, 1e9, 8192}},
     {"a stall of 10 s", 60.0, 0.004, {}, 20.0, 10.0},
     {"a stall of 10 s without vertical sync", 0.0, 0.004, {}, 20.0, 10.0},
 };
@@ -176,6 +184,36 @@ TEST(FramePacing, ShowsOneFramePerRefreshAtSixtyHertz) {
             irregular += !nextRefresh || shown[i].frame != shown[i - 1].frame + 1;
         }
         EXPECT_EQ(irregular, 0);
+    }
+}
+
+// The mean of shown frame less the frame of the music heard, after the first second.
+double meanLead(const std::vector<Shown>& shown) {
+    double sum = 0.0;
+    int count = 0;
+    for (const Shown& frame : shown) {
+        if (frame.seconds >= 1.0) {
+            sum += double(frame.frame) - frame.due;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+// The frames a device holds put the picture behind its count by as many
+// frames of music, so that it stays where the music is heard: the same lead
+// on the music heard whatever the device holds, at 60 Hz and without
+// vertical sync.
+TEST(FramePacing, KeepsBehindTheDevicesCountByTheFramesItHolds) {
+    for (const double refreshHz : {60.0, 0.0}) {
+        Scenario holdingNone{"holding nothing", refreshHz, 0.004, {RATE, 512, 1e9, 0}};
+        const double lead = meanLead(simulate(holdingNone, 30.0));
+        for (const double held : {512.0, 2048.0, 8192.0, 44100.0}) {
+            SCOPED_TRACE(testing::Message() << held << " frames held at " << refreshHz << " Hz");
+            Scenario holding{"holding", refreshHz, 0.004, {RATE, 512, 1e9, held}};
+            const auto shown = simulate(holding, 30.0);
+            EXPECT_NEAR(meanLead(shown), lead, 0.05) << "timeline frames ahead of the music heard";
+        }
     }
 }
 

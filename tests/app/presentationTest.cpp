@@ -35,7 +35,11 @@ struct AreaRow {
 const AreaRow areaRows[] = {
     {1366, 768, {0, 0, 1366, 768}, "the picture's own size"},
     {2732, 1536, {0, 0, 2732, 1536}, "twice the size"},
-    {1920, 1080, {0, 0, 1920, 1079}, "16:9, a hair wider than the picture: one row left over"},
+    {1920, 1080, {0, 0, 1920, 1080}, "16:9, a hair wider than the picture: 1079 rows stretched to fill it"},
+    {3840, 2160, {0, 0, 3840, 2160}, "16:9 at twice that: 2159 rows stretched to fill it"},
+    {1366, 769, {0, 0, 1366, 769}, "one row more than the picture: filled"},
+    {1367, 768, {0, 0, 1367, 768}, "one column more than the picture: filled"},
+    {1366, 770, {0, 1, 1366, 768}, "two rows more: a bar of one row above and below"},
     {1280, 720, {0, 0, 1280, 720}, "16:9 smaller: fills it after rounding"},
     {1024, 768, {0, 96, 1024, 576}, "4:3: bars above and below"},
     {1366, 600, {149, 0, 1067, 600}, "wider: bars left and right"},

@@ -1,4 +1,5 @@
 // The volume column's first-tick work and the instrument reset.
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "engine/channelReset.h"
 #include "engine/volumeColumn.h"
@@ -35,7 +36,7 @@ TEST(VolumeColumn, FirstTickWork) {
         channel.volume = 30;
         channel.panning = 100;
         channel.changes = CHANGE_TRIGGER;
-        volumeColumnRow(&channel, c.byte);
+        volumeColumnRow(&channel, c.byte, INTRO_BEHAVIOUR);
         EXPECT_EQ(channel.volume, c.volume) << c.what;
         EXPECT_EQ(channel.panning, c.panning) << c.what;
         EXPECT_EQ(channel.vibSpeed, c.vibSpeed) << c.what;
@@ -53,12 +54,12 @@ TEST(VolumeColumn, SlidesStopAtTheirLimits) {
     for (const Case& c : cases) {
         Channel channel{};
         channel.volume = c.before;
-        volumeColumnRow(&channel, c.byte);
+        volumeColumnRow(&channel, c.byte, INTRO_BEHAVIOUR);
         EXPECT_EQ(channel.volume, c.after) << std::hex << int(c.byte);
     }
     Channel panned{};
     panned.panning = 3;
-    volumeColumnRow(&panned, 0xD5);
+    volumeColumnRow(&panned, 0xD5, INTRO_BEHAVIOUR);
     EXPECT_EQ(panned.panning, -2) << "panning slides have no limit";
 }
 
@@ -67,11 +68,11 @@ TEST(VolumeColumn, PortamentoTargetsTheNoteAndCancelsTheStart) {
     channel.notePeriod = 4608;
     channel.portaSpeed = 3;
     channel.changes = CHANGE_TRIGGER | CHANGE_PITCH;
-    volumeColumnRow(&channel, 0xF0);
+    volumeColumnRow(&channel, 0xF0, INTRO_BEHAVIOUR);
     EXPECT_EQ(channel.portaSpeed, 3) << "F0 keeps the stored speed";
     EXPECT_EQ(channel.portaTarget, 4608);
     EXPECT_EQ(channel.changes, CHANGE_PITCH);
-    volumeColumnRow(&channel, 0xF4);
+    volumeColumnRow(&channel, 0xF4, INTRO_BEHAVIOUR);
     EXPECT_EQ(channel.portaSpeed, 64);
 }
 

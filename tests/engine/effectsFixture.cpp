@@ -35,9 +35,10 @@ testsong::SongRecipe songOf(std::vector<std::string> rows, int16_t speed, int16_
     return recipe;
 }
 
-std::vector<Step> play(Song* song, int ticks) {
+std::vector<Step> play(Song* song, int ticks, const Behaviour& behaviour) {
     Playback& playback = testsong::testPlayback();
     playback.song = song;
+    playback.behaviour = behaviour;
     clearVoices(&playback);
     startPlayback(&playback);
     std::vector<Step> steps;
@@ -46,6 +47,7 @@ std::vector<Step> play(Song* song, int ticks) {
         for (int c = 0; c < playedChannelCount(song); ++c) step.voices.push_back(*playback.channels[c].voice);
         steps.push_back(step);
     }
+    playback.behaviour = INTRO_BEHAVIOUR;
     return steps;
 }
 

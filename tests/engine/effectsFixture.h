@@ -2,6 +2,7 @@
 // tick, the song's playback fields, the channel table and each channel's voice.
 #pragma once
 
+#include "engine/behaviour.h"
 #include "mixer/voice.h"
 #include "tests/support/songBuilder.h"
 
@@ -27,8 +28,9 @@ struct Step {
     std::vector<Voice> voices;  // each channel's voice after the tick
 };
 
-// Clears the voices, starts playback and plays `ticks` ticks.
-std::vector<Step> play(Song* song, int ticks);
+// Clears the voices, starts playback and plays `ticks` ticks with the
+// behaviour given (the intro's unless a test asks for another).
+std::vector<Step> play(Song* song, int ticks, const Behaviour& behaviour = INTRO_BEHAVIOUR);
 
 // The period of 0-based note n with fine-tune 0 in the linear scale.
 int32_t linearNote(int32_t n);

@@ -1,4 +1,5 @@
 // Tone portamento, vibrato, tremolo, tremor and auto-vibrato on one channel.
+#include "engine/behaviour.h"
 #include "engine/channel.h"
 #include "engine/modulators.h"
 #include "song/song.h"
@@ -110,7 +111,7 @@ TEST(Tremolo, KeepsVolumeInsideItsRangeAndMovesOn) {
         channel.tremDepth = c.depth;
         channel.tremSpeed = c.speed;
         channel.volume = c.volume;
-        tremolo(&channel);
+        tremolo(&channel, INTRO_BEHAVIOUR);
         EXPECT_EQ(channel.volumeOffset, c.offset) << int(c.waveControl) << " at " << int(c.position);
         EXPECT_EQ(channel.tremPos, c.nextPosition);
         EXPECT_EQ(channel.volume, c.volume);

@@ -287,7 +287,7 @@ TEST(RowProcessing, EnvelopePositionWithABadPointCountStaysInTheTable) {
     recipe.instruments[0].volumeEnvelope.pointCount = 0;
     SongPointer empty = makeSong(recipe);
     const Channel channel = play(empty.get(), 1)[0].state.channels[0];
-    EXPECT_EQ(channel.volEnvTick, 1) << "no points: only the envelope step moved it";
+    EXPECT_EQ(channel.volEnvTick, 0) << "no points: no envelope runs";
     EXPECT_EQ(channel.volEnvPoint, 0);
 }
 

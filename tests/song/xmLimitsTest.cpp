@@ -101,12 +101,30 @@ const std::vector<LimitCase>& limitCases() {
          }},
         {"default tempo 0 becomes 125", smallModule, [](Bytes& b, const XmModule&) { patch16(b, BPM_AT, 0); },
          [](const Song& s) { EXPECT_EQ(s.defaultBpm, 125); }},
+        {"a default tempo above 255 becomes 255, the fastest an Fxx sets", smallModule,
+         [](Bytes& b, const XmModule&) { patch16(b, BPM_AT, 32767); },
+         [](const Song& s) { EXPECT_EQ(s.defaultBpm, 255); }},
+        {"a default tempo of 255 stays", smallModule, [](Bytes& b, const XmModule&) { patch16(b, BPM_AT, 255); },
+         [](const Song& s) { EXPECT_EQ(s.defaultBpm, 255); }},
         {"negative instrument count means no instruments", smallModule,
          [](Bytes& b, const XmModule&) { patch16(b, INSTRUMENTS_AT, 0x8000); },
          [](const Song& s) { EXPECT_EQ(s.instrumentCount, 0); }},
         {"more than 12 envelope points are cut to 12", envelopeModule,
          [](Bytes& b, const XmModule& m) { b[instrumentsOffset(m) + VOLUME_POINT_COUNT_AT] = 200; },
          [](const Song& s) { EXPECT_EQ(s.instruments[0].volumePointCount, 12); }},
+        {"envelope point values above 64 become 64, in both envelopes", envelopeModule,
+         [](Bytes& b, const XmModule& m) {
+             const size_t points = instrumentsOffset(m) + VOLUME_POINT_COUNT_AT - 2 * 12 * 4;
+             patch16(b, points + 2, 200);            // volume point 0
+             patch16(b, points + 6, 65);             // volume point 1
+             patch16(b, points + 12 * 4 + 2, 1000);  // panning point 0
+         },
+         [](const Song& s) {
+             EXPECT_EQ(s.instruments[0].volumeEnvelope[0].value, 64);
+             EXPECT_EQ(s.instruments[0].volumeEnvelope[1].value, 64);
+             EXPECT_EQ(s.instruments[0].volumeEnvelope[2].value, 32) << "values inside the range stay";
+             EXPECT_EQ(s.instruments[0].panningEnvelope[0].value, 64);
+         }},
         {"sustain and loop points past the count move to the last point", envelopeModule,
          [](Bytes& b, const XmModule& m) {
              const size_t at = instrumentsOffset(m) + VOLUME_SUSTAIN_AT;
@@ -167,6 +185,23 @@ const std::vector<LimitCase>& limitCases() {
              EXPECT_EQ(s.patterns[0].rowCount, 4);
              EXPECT_EQ(s.patterns[0].cells[0].note, 49);
              EXPECT_EQ(s.instrumentCount, 0);
+             EXPECT_EQ(s.truncation.where, FileEnd::INSIDE_PATTERN);
+             EXPECT_EQ(s.truncation.index, 0);
+             EXPECT_EQ(s.truncation.count, 1);
+         }},
+        {"a module ending before its instruments notes the first one missing", smallModule,
+         [](Bytes& b, const XmModule& m) { b.resize(instrumentsOffset(m)); },
+         [](const Song& s) {
+             EXPECT_EQ(s.instrumentCount, 0);
+             EXPECT_EQ(s.truncation.where, FileEnd::BEFORE_INSTRUMENT);
+             EXPECT_EQ(s.truncation.index, 0);
+             EXPECT_EQ(s.truncation.count, 1);
+         }},
+        {"a module ending inside its sample headers notes the instrument", smallModule,
+         [](Bytes& b, const XmModule& m) { b.resize(sampleHeaderOffset(m, 0) + 10); },
+         [](const Song& s) {
+             EXPECT_EQ(s.truncation.where, FileEnd::INSIDE_INSTRUMENT);
+             EXPECT_EQ(s.truncation.index, 0);
          }},
     };
     return cases;

@@ -107,7 +107,7 @@ TEST(XmReader, ReadsInstrumentSettings) {
     instrument.volumeEnvelope.loopStart = 0;
     instrument.volumeEnvelope.loopEnd = 2;
     instrument.volumeEnvelope.flags = 7;
-    instrument.panningEnvelope.points = {{0, 32}};  // one point: flags cleared
+    instrument.panningEnvelope.points = {{0, 32}};  // one point: the type is kept all the same
     instrument.panningEnvelope.flags = 1;
     instrument.vibratoType = 2;
     instrument.vibratoSweep = 3;
@@ -126,7 +126,7 @@ TEST(XmReader, ReadsInstrumentSettings) {
     EXPECT_EQ(read.volumeLoopEnd, 2);
     EXPECT_EQ(read.volumeEnvelopeFlags, 7);
     EXPECT_EQ(read.panningPointCount, 1);
-    EXPECT_EQ(read.panningEnvelopeFlags, 0);
+    EXPECT_EQ(read.panningEnvelopeFlags, 1) << "whether one point plays is the engine's choice";
     EXPECT_EQ(read.vibratoType, 2);
     EXPECT_EQ(read.vibratoSweep, 3);
     EXPECT_EQ(read.vibratoDepth, 4);

@@ -23,9 +23,10 @@ int64_t firstNonFinite(const float* values, int64_t count) {
     return -1;
 }
 
-std::string playSongTicks(Song* song, int32_t ticks, InterpolationMode mode) {
+std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour, InterpolationMode mode) {
     auto player = std::make_unique<Player>();
     player->song = song;
+    player->behaviour = behaviour;
     player->interpolation = mode;
     setMixerRate(player.get(), player->mixRate);
     clearVoices(player.get());
@@ -45,10 +46,11 @@ std::string playSongTicks(Song* song, int32_t ticks, InterpolationMode mode) {
     return {};
 }
 
-std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible) {
+std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible, const Behaviour& behaviour) {
     if (audible != nullptr) *audible = false;
     auto player = std::make_unique<Player>();
     player->song = song;
+    player->behaviour = behaviour;
     if (!beginOfflineRender(player.get())) return "the offline render did not begin";
     const int64_t floats = 2 * static_cast<int64_t>(player->outputSizes.blockFrames);
     std::string fault;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/behaviour.h"
 #include "mixer/interpolation.h"
 
 namespace zym::detail {
@@ -22,18 +23,22 @@ using namespace zym::detail;
 // one-second limit on a slow machine.
 constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 32;
 
+// Both play the song the intro's way unless given another behaviour.
+//
 // Resets voices and playback on a player of its own at 44,100 Hz, then runs `ticks` ticks, each followed by a mix
 // of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT) with the interpolation. An
 // empty text when every mixed value is finite, else what was found and at
 // which tick.
-std::string playSongTicks(Song* song, int32_t ticks, InterpolationMode mode = InterpolationMode::LINEAR);
+std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour = INTRO_BEHAVIOUR,
+                          InterpolationMode mode = InterpolationMode::LINEAR);
 
 // Renders `blocks` blocks from the song's start, on a player of its own at
 // 44,100 Hz, through the offline renderer,
 // that is the output stream's block filler, and checks the float mix area of
 // every block. An empty text when every mixed value is finite, else what was
 // found and where; *audible (when not null) tells whether any was not zero.
-std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible);
+std::string renderSongBlocks(Song* song, int32_t blocks, bool* audible,
+                             const Behaviour& behaviour = INTRO_BEHAVIOUR);
 
 // The first of `count` floats that is NaN or infinite, or -1 when none is.
 int64_t firstNonFinite(const float* values, int64_t count);

@@ -102,6 +102,16 @@ TEST_F(Play, PlaysSeveralModulesOneAfterAnother) {
         << run.out;
 }
 
+TEST_F(Play, AFileThatEndsEarlyIsPlayedWithOneLineSayingSo) {
+    std::vector<uint8_t> bytes = writeXm(toneModule({0}, 1));
+    bytes.resize(336 + 19 + 10);  // inside the instrument's header
+    const std::string cut = scratch.file("cut.xm");
+    writeFile(cut, bytes);
+    ToolRun run = runTool(XMPLAY, {cut}, "/dev/null", 10);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "xmplay: " + cut + ": the file ends inside instrument 1 of 1; playing what is there\n");
+}
+
 TEST_F(Play, ADeviceThatCannotOpenIsNamedWithSdlsReason) {
     const char* driver = getenv("SDL_AUDIODRIVER");
     std::string saved = driver != nullptr ? driver : "";
@@ -137,6 +147,34 @@ TEST_F(Play, PlaysAtTheSampleRateAskedFor) {
     frames.resize(frames.size() - 1024 * 4);
     std::vector<uint8_t> expected(frames.begin(), frames.end());
     EXPECT_NE(std::search(device.begin(), device.end(), expected.begin(), expected.end()), device.end());
+}
+
+// The device is opened once for the whole list: the disk driver's file,
+// which a new open would start afresh, holds every module played.
+TEST_F(Play, KeepsOneSoundDeviceForTheWholeList) {
+    std::string first = scratch.file("first.xm"), second = scratch.file("second.xm");
+    writeFile(first, writeXm(toneModule({0}, 1, 16)));
+    XmModule other = toneModule({0}, 1, 16);
+    other.patterns[0].cells[0].note = 61;
+    writeFile(second, writeXm(other));
+    std::vector<std::vector<uint8_t>> expected;
+    for (const std::string& song : {first, second}) {
+        ToolRun rendered = runTool(ZYM_XMRENDER, {song, "-", "-r", "22050"});
+        ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
+        std::string frames = rendered.out.substr(44, 8 * 441 * 4);  // the first 8 rows
+        expected.emplace_back(frames.begin(), frames.end());
+    }
+    std::string heard = scratch.file("heard.raw");
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    ToolRun played = runTool(XMPLAY, {first, second, "--samplerate", "22050"}, "/dev/null", 10);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(played.exitStatus, 0) << played.err;
+    std::vector<uint8_t> device = readFile(heard);
+    auto firstHeard = std::search(device.begin(), device.end(), expected[0].begin(), expected[0].end());
+    EXPECT_NE(firstHeard, device.end()) << "the first module is not in what the device was given";
+    EXPECT_NE(std::search(firstHeard, device.end(), expected[1].begin(), expected[1].end()), device.end())
+        << "the second module does not follow the first on the same device";
 }
 
 TEST_F(Play, QuitKeysEndPlaybackAndRestoreTheTerminal) {

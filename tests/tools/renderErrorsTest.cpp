@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 
 #include "tests/tools/toolModules.h"
@@ -125,6 +126,47 @@ TEST_F(RenderErrors, EachFailureGivesOneLineAndItsStatus) {
         EXPECT_FALSE(fileExists(scratch.file("out.wav")));
     }
     EXPECT_EQ(readFile(scratch.file("song.wav")), writeXm(toneModule({0}, 1)));  // refused, so untouched
+}
+
+// An output that cannot be taken is refused before anything is rendered, in
+// a single render and in a batch alike: at once, though the six hours asked
+// of the busy module would take minutes to render.
+TEST_F(RenderErrors, RefusesAnOutputItCannotTakeBeforeRendering) {
+    writeFile(scratch.file("long.xm"), writeXm(busyModule(256)));
+    std::filesystem::create_directories(scratch.file("out/long.wav"));
+    std::filesystem::create_directory(scratch.file("folder.wav"));
+    writeFile(scratch.file("out/long.flac"), {1});
+    const ErrorCase cases[] = {
+        {"a folder, with -f", {"@long.xm", "@folder.wav", "-f"}, 3, "folder.wav: is a directory"},
+        {"an existing file", {"@long.xm", "@song.wav"}, 3, "song.wav: already exists (-f replaces it)"},
+        {"a missing folder", {"@long.xm", "@nowhere/out.wav"}, 3, "nowhere/out.wav: cannot create: no such file"},
+        {"a file for its folder", {"@long.xm", "@song.xm/out.wav"}, 3, "out.wav: cannot create: not a directory"},
+        {"a place where no file can be made",
+         {"@long.xm", "/sys/out.wav", "-f"},
+         3,
+         "/sys/out.wav: cannot create: "},
+        {"a folder in a batch", {"-o", "@out", "-j", "4", "-f", "@long.xm"}, 3, "out/long.wav: is a directory"},
+        {"an existing file in a batch",
+         {"-o", "@out", "--format", "flac", "@long.xm"},
+         3,
+         "out/long.flac: already exists (-f replaces it)"},
+        {"a batch where no file can be made",
+         {"-o", "/sys", "-j", "2", "@long.xm"},
+         3,
+         "/sys/long.wav: cannot create: "},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = resolve(c.args);
+        args.insert(args.end(), {"--seconds", "21600"});
+        ToolRun run = runTool(XMRENDER, args, "/dev/null", 10);
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        EXPECT_TRUE(oneLine(run.err)) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+    EXPECT_EQ(readFile(scratch.file("out/long.flac")), std::vector<uint8_t>{1});
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.file("folder.wav")));
 }
 
 TEST_F(RenderErrors, RefusesToWriteAudioToATerminal) {

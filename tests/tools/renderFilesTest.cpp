@@ -1,8 +1,8 @@
-// How xmrender treats files: a render goes into a temporary file that is
-// renamed into place only when it is complete, so a stop signal or a write
-// failure leaves no file under the final name (and an existing one as it
-// was); -o DIR renders several modules, in parallel with -j, with one line
-// per file; a failed write names its cause.
+// How xmrender treats files: a render goes into a file that gets its name
+// only when it is complete, so a stop signal, a kill or a write failure
+// leaves no file behind (and an existing one as it was); -o DIR renders
+// several modules, in parallel with -j, with one line per file, and its
+// renders end with it however it ends; a failed write names its cause.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -29,38 +29,34 @@ std::vector<std::string> filesEndingIn(const std::string& folder, const std::str
             found.push_back(entry.path().string());
         }
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-// Waits until count temporary files in folder hold more than a megabyte
-// each, which shows the renders are well under way.
-bool waitForPartFiles(const std::string& folder, size_t count) {
+// Waits until each of the processes has written more than a megabyte into
+// a file in folder, which shows the renders are well under way.
+bool waitForRenders(const std::vector<pid_t>& pids, const std::string& folder) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         size_t grown = 0;
-        for (const std::string& part : filesEndingIn(folder, ".part")) {
-            std::error_code error;
-            if (std::filesystem::file_size(part, error) > (1u << 20)) grown += 1;
+        for (pid_t pid : pids) {
+            if (bytesBeingWritten(pid, folder) > (1 << 20)) grown += 1;
         }
-        if (grown >= count) return true;
+        if (grown == pids.size()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-// A module whose one pattern starts a note on each of 32 channels: hours of
-// it keep xmrender busy far longer than a loaded machine may take between
-// seeing a render's file grow and sending it a signal.
-XmModule busyModule(uint16_t rows) {
-    XmModule module = toneModule({0}, 1, rows);
-    module.channelCount = 32;
-    XmPattern& pattern = module.patterns[0];
-    pattern.cells.assign(size_t{rows} * module.channelCount, XmCell{});
-    for (uint8_t channel = 0; channel < 32; ++channel) {
-        pattern.cells[channel].note = static_cast<uint8_t>(37 + channel);
-        pattern.cells[channel].instrument = 1;
+// Waits until count children of parent have started; gives them.
+std::vector<pid_t> waitForChildren(pid_t parent, size_t count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<pid_t> children = childrenOf(parent);
+    while (children.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        children = childrenOf(parent);
     }
-    return module;
+    return children;
 }
 
 class RenderFiles : public ::testing::Test {
@@ -83,25 +79,35 @@ protected:
     }
 };
 
-TEST_F(RenderFiles, AStopSignalLeavesNoFileUnderTheFinalName) {
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE}) {
+// Killed outright (SIGKILL) the tool has no say, so the file must have no
+// name until it is complete.
+TEST_F(RenderFiles, AStopSignalOrAKillLeavesNoFileBehind) {
+    const std::pair<int, const char*> cases[] = {{SIGINT, "out.wav"},
+                                                 {SIGTERM, "out.wav"},
+                                                 {SIGPIPE, "out.wav"},
+                                                 {SIGKILL, "out.wav"},
+                                                 {SIGKILL, "out.flac"}};
+    for (const auto& [signal, name] : cases) {
         for (bool existing : {false, true}) {
-            SCOPED_TRACE(std::string(strsignal(signal)) + (existing ? ", over an existing file" : ""));
-            std::string out = scratch.file("out.wav");
-            std::filesystem::remove(out);
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", " + name +
+                         (existing ? ", over an existing file" : ""));
+            std::string out = scratch.file(name);
             if (existing) writeFile(out, oldBytes);
             pid_t pid = startTool(XMRENDER, {longSong, out, "--seconds", "21600", "-f"}, "/dev/null",
                                   scratch.file("stderr"));
             ASSERT_GT(pid, 0);
-            ASSERT_TRUE(waitForPartFiles(scratch.path, 1));
+            ASSERT_TRUE(waitForRenders({pid}, scratch.path));
             kill(pid, signal);
             ToolRun run = waitForTool(pid);
             EXPECT_EQ(run.signal, signal);
-            EXPECT_EQ(fileExists(out), existing);
+            std::vector<std::string> expected = {longSong, song, scratch.file("stderr")};
+            if (existing) expected.push_back(out);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(filesEndingIn(scratch.path, ""), expected);
             if (existing) {
                 EXPECT_EQ(readFile(out), oldBytes);
             }
-            EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+            std::filesystem::remove(out);
         }
     }
 }
@@ -115,7 +121,8 @@ TEST_F(RenderFiles, ACompleteRenderReplacesAFileOnlyWithForce) {
     ToolRun forced = runTool(XMRENDER, {song, out, "--force"});
     EXPECT_EQ(forced.exitStatus, 0) << forced.err;
     EXPECT_EQ(readFile(out), renderAlone(song, ".flac"));
-    EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+    EXPECT_EQ(filesEndingIn(scratch.path, ""),
+              (std::vector<std::string>{scratch.file("alone.flac"), longSong, out, song}));
 }
 
 // Disk space is reserved ahead of the writes; a finished file keeps only what
@@ -152,9 +159,12 @@ TEST_F(RenderFiles, AFailedWriteNamesItsCauseAndLeavesNothing) {
         {"out.flac", "", "out.flac"},
         {"-", " > \"$1/stream.wav\"", "standard output"},
     };
+    std::vector<std::string> expected = {longSong, song};  // and what each case leaves as it was
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         std::string out = std::string(c.output) == "-" ? "-" : scratch.file(c.output);
+        expected.push_back(out == "-" ? scratch.file("stream.wav") : out);
+        std::sort(expected.begin(), expected.end());
         if (out != "-") writeFile(out, oldBytes);
         std::string script = std::string(
                                  "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$1/long.xm\" \"$2\" --seconds 60 -f") +
@@ -166,7 +176,7 @@ TEST_F(RenderFiles, AFailedWriteNamesItsCauseAndLeavesNothing) {
         if (out != "-") {
             EXPECT_EQ(readFile(out), oldBytes);
         }
-        EXPECT_TRUE(filesEndingIn(scratch.path, ".part").empty());
+        EXPECT_EQ(filesEndingIn(scratch.path, ""), expected);
     }
 }
 
@@ -205,19 +215,37 @@ TEST_F(RenderFiles, AFolderGetsOneFilePerModuleAndOneLinePerFile) {
     EXPECT_NE(refused.err.find("other.wav: already exists"), std::string::npos) << refused.err;
 }
 
-TEST_F(RenderFiles, AStopSignalEndsEveryParallelRender) {
-    std::string second = scratch.file("second.xm");
-    writeFile(second, writeXm(busyModule(128)));
+// A stop signal is passed on to the renders; a parent killed outright
+// cannot pass anything on, and its renders end by themselves.
+TEST_F(RenderFiles, TheParallelRendersEndWithTheirParent) {
+    std::vector<std::string> args = {"-o", scratch.file("out"), "-j", "4", "--seconds", "21600"};
+    for (const char* name : {"a.xm", "b.xm", "c.xm", "d.xm"}) {
+        writeFile(scratch.file(name), writeXm(busyModule(128)));
+        args.push_back(scratch.file(name));
+    }
     std::string folder = scratch.file("out");
     std::filesystem::create_directory(folder);
-    pid_t pid = startTool(XMRENDER, {"-o", folder, "-j", "2", "--seconds", "21600", longSong, second}, "/dev/null",
-                          scratch.file("stderr"));
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitForPartFiles(folder, 2));
-    kill(pid, SIGTERM);
-    ToolRun run = waitForTool(pid);
-    EXPECT_EQ(run.signal, SIGTERM);
-    EXPECT_EQ(filesEndingIn(folder, ""), std::vector<std::string>{}) << run.err;
+    for (int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        pid_t pid = startTool(XMRENDER, args, "/dev/null", scratch.file("stderr"));
+        ASSERT_GT(pid, 0);
+        std::vector<pid_t> children = waitForChildren(pid, 4);
+        ASSERT_EQ(children.size(), 4u);
+        ASSERT_TRUE(waitForRenders(children, folder));
+        kill(pid, signal);
+        ToolRun run = waitForTool(pid);
+        EXPECT_EQ(run.signal, signal);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::any_of(children.begin(), children.end(), processRunning) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (pid_t child : children) {
+            EXPECT_FALSE(processRunning(child)) << "render " << child << " outlived its parent";
+            if (processRunning(child)) kill(child, SIGKILL);
+        }
+        EXPECT_EQ(filesEndingIn(folder, ""), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -77,8 +77,11 @@ TEST_F(RenderOutput, InfoPrintsTheHeaderFigures) {
     module.flags = 1;
     module.defaultSpeed = 5;
     module.defaultBpm = 140;
+    module.trackerName = "FastTracker v2.00";
     module.instruments.push_back(module.instruments[0]);
+    module.instruments[1].name = "pad \x82t\xe9";  // code page 437 from FastTracker 2
     module.instruments[1].samples.resize(3, module.instruments[1].samples[0]);
+    module.instruments[1].samples[2].name = "high";
     module.instruments.push_back(XmInstrument{});  // no samples
     writeFile(song, writeXm(module));
     ToolRun run = runTool(XMRENDER, {"--info", song});
@@ -87,7 +90,8 @@ TEST_F(RenderOutput, InfoPrintsTheHeaderFigures) {
     // (pattern 4 is not stored and plays as 64 empty rows), then the wrap to
     // order 1 ends the pass: 283,320 frames.
     const char figures[] =
-        "Title:            Info ?Tune\n"
+        "Title:            Info  Tune\n"
+        "Tracker:          FastTracker v2.00\n"
         "Song length:      3 orders\n"
         "Playing time:     0:06.4 (one pass at 44100 Hz)\n"
         "Restart position: 1\n"
@@ -99,7 +103,10 @@ TEST_F(RenderOutput, InfoPrintsTheHeaderFigures) {
         "Samples:          4\n"
         "Frequency table:  linear\n"
         "Speed:            5\n"
-        "BPM:              140\n";
+        "BPM:              140\n"
+        "Instrument 1:     \"square\" with samples \"\"\n"
+        "Instrument 2:     \"pad \xc3\xa9t\xce\x98\" with samples \"\", \"\", \"high\"\n"
+        "Instrument 3:     \"\" with no samples\n";
     EXPECT_EQ(run.out, figures);
     EXPECT_TRUE(run.err.empty());
 
@@ -135,18 +142,40 @@ TEST_F(RenderOutput, InfoAsJsonGivesOneObjectPerModule) {
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     // 150 BPM: 735 frames a tick, 12 rows of 2 ticks (0.4 s) cut at the bound
     // of 0.3 s; the second song's 4 rows end first.
-    EXPECT_EQ(run.out,
-              "{\"file\":\"" + song +
-                  "\",\"title\":\"Say \\\"hi\\\" \\\\o/\",\"lengthSeconds\":0.300,"
-                  "\"lengthCut\":true,\"sampleRate\":44100,\"orders\":3,\"restartPosition\":0,\"channels\":2,"
-                  "\"storedPatterns\":2,\"usedPatterns\":2,\"instruments\":1,\"samples\":1,"
-                  "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":150}\n"
-                  "{\"file\":\"" +
-                  other +
-                  "\",\"title\":\"tool test\",\"lengthSeconds\":0.160,"
-                  "\"lengthCut\":false,\"sampleRate\":44100,\"orders\":1,\"restartPosition\":0,\"channels\":2,"
-                  "\"storedPatterns\":1,\"usedPatterns\":1,\"instruments\":1,\"samples\":1,"
-                  "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":125}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"file\":\"" + song +
+            "\",\"title\":\"Say \\\"hi\\\" \\\\o/\",\"tracker\":\"zymbrantic xmWriter\",\"lengthSeconds\":0.300,"
+            "\"lengthCut\":true,\"sampleRate\":44100,\"orders\":3,\"restartPosition\":0,\"channels\":2,"
+            "\"storedPatterns\":2,\"usedPatterns\":2,\"instruments\":1,\"samples\":1,"
+            "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":150,"
+            "\"instrumentNames\":[{\"name\":\"square\",\"samples\":[\"\"]}]}\n"
+            "{\"file\":\"" +
+            other +
+            "\",\"title\":\"tool test\",\"tracker\":\"zymbrantic xmWriter\",\"lengthSeconds\":0.160,"
+            "\"lengthCut\":false,\"sampleRate\":44100,\"orders\":1,\"restartPosition\":0,\"channels\":2,"
+            "\"storedPatterns\":1,\"usedPatterns\":1,\"instruments\":1,\"samples\":1,"
+            "\"frequencyTable\":\"amiga\",\"speed\":2,\"bpm\":125,"
+            "\"instrumentNames\":[{\"name\":\"square\",\"samples\":[\"\"]}]}\n");
+}
+
+// A file that ends before its declared contents is rendered as far as it
+// goes, and xmrender says in one line what is missing, rendering or not.
+TEST_F(RenderOutput, AFileThatEndsEarlyIsPlayedWithOneLineSayingSo) {
+    std::vector<uint8_t> bytes = writeXm(toneModule({0, 1}, 2));
+    bytes.resize(336 + 19 + 6);  // inside the second pattern's header
+    const std::string cut = scratch.file("cut.xm");
+    writeFile(cut, bytes);
+    const std::string line = "xmrender: " + cut + ": the file ends inside pattern 1 of 2; playing what is there\n";
+    ToolRun rendered = runTool(XMRENDER, {cut, scratch.file("cut.wav")});
+    EXPECT_EQ(rendered.exitStatus, 0);
+    EXPECT_EQ(rendered.err, line);
+    EXPECT_GT(readFile(scratch.file("cut.wav")).size(), 44u);
+    ToolRun described = runTool(XMRENDER, {"--info", cut});
+    EXPECT_EQ(described.exitStatus, 0);
+    EXPECT_EQ(described.err, line);
+    ToolRun whole = runTool(XMRENDER, {"--info", song});
+    EXPECT_EQ(whole.err, "");
 }
 
 TEST_F(RenderOutput, ProgressLineOnlyOnATerminalAndNotWhenQuiet) {

@@ -40,6 +40,18 @@ XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount, uint16
     return module;
 }
 
+XmModule busyModule(uint16_t rows) {
+    XmModule module = toneModule({0}, 1, rows);
+    module.channelCount = 32;
+    XmPattern& pattern = module.patterns[0];
+    pattern.cells.assign(size_t{rows} * module.channelCount, XmCell{});
+    for (uint8_t channel = 0; channel < 32; ++channel) {
+        pattern.cells[channel].note = static_cast<uint8_t>(37 + channel);
+        pattern.cells[channel].instrument = 1;
+    }
+    return module;
+}
+
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
     XmCell& cell =
         module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * module->channelCount + 1];

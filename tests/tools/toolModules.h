@@ -17,6 +17,11 @@ constexpr int64_t ROW_FRAMES = 2 * TICK_FRAMES;
 // the order table is orders.
 XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount, uint16_t rows = 4);
 
+// A module whose one pattern of rows rows starts a note on each of 32
+// channels: hours of it keep xmrender busy far longer than a loaded machine
+// may take between seeing a render under way and sending it a signal.
+XmModule busyModule(uint16_t rows);
+
 // Puts an effect into a cell of channel 1.
 void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter);
 

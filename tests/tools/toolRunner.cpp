@@ -6,16 +6,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -76,6 +79,80 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+
+// What a file of /proc holds; empty when it cannot be read (the process
+// may end while it is read, which a stream would throw for).
+std::string readProcFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(count));
+    close(fd);
+    return count < 0 ? std::string() : text;
+}
+
+}  // namespace
+
+// A descriptor of another process is seen through /proc: its link names the
+// file (an unnamed one as "FOLDER/#INODE (deleted)"), its fdinfo gives the
+// open flags in octal, and stat through the link gives the file's size.
+int64_t bytesBeingWritten(pid_t pid, const std::string& folder) {
+    std::error_code error;
+    const std::string prefix = std::filesystem::canonical(folder, error).string() + "/";
+    const std::string process = "/proc/" + std::to_string(pid);
+    int64_t largest = -1;
+    // Incremented with an error code: the process may end meanwhile.
+    for (std::filesystem::directory_iterator entry(process + "/fd", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string target = std::filesystem::read_symlink(entry->path(), error).string();
+        if (error || target.rfind(prefix, 0) != 0) {
+            error.clear();
+            continue;
+        }
+        std::istringstream info(readProcFile(process + "/fdinfo/" + entry->path().filename().string()));
+        std::string field;
+        unsigned flags = 0;
+        while (info >> field && field != "flags:") {
+        }
+        info >> std::oct >> flags;
+        struct stat status {};
+        if ((flags & O_ACCMODE) == O_RDONLY || stat(entry->path().c_str(), &status) != 0) continue;
+        largest = std::max<int64_t>(largest, status.st_size);
+    }
+    return largest;
+}
+
+// A process's parent is the fourth field of its stat line, after the name
+// in parentheses; its state, the third, is Z once it has ended.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string line = readProcFile("/proc/" + name + "/stat");
+        const size_t nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(line.substr(nameEnd + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (fields >> state >> parent && parent == pid) children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+bool processRunning(pid_t pid) {
+    const std::string line = readProcFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+    const char state = line[nameEnd + 2];
+    return state != 'Z' && state != 'X';
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -40,6 +40,15 @@ struct ScratchFolder {
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
+// The bytes in the largest file that process pid has open for writing in
+// folder, whether the file has a name there or not; -1 when it has none.
+int64_t bytesBeingWritten(pid_t pid, const std::string& folder);
+// The processes whose parent is pid.
+std::vector<pid_t> childrenOf(pid_t pid);
+// True while process pid runs (a process that has ended but not been
+// waited for no longer does).
+bool processRunning(pid_t pid);
+
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const std::string& path);
 bool fileExists(const std::string& path);

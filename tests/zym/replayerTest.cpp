@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/behaviour.h"
 #include "mixer/mixer.h"
 #include "mixer/pcm16.h"
 #include "output/offlineRender.h"
@@ -28,69 +29,16 @@
 #include "song/xmReader.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
+#include "tests/zym/replayerModules.h"
 #include "tools/xmWriter/xmWriter.h"
 #include "zym/replayer.h"
 
 using namespace zym::detail;
+using namespace replayertest;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Speed 2 at 125 BPM: 882 frames per tick at 44,100 Hz, 1,764 per row.
-constexpr int64_t ROW_FRAMES = 1764;
-constexpr int ROWS = 4;
-
-// A sawtooth of 32 frames, looping forward: sloped, so the interpolated and
-// panned mix is rarely a whole number.
-XmInstrument sawInstrument() {
-    XmSample sample;
-    for (int i = 0; i < 32; ++i) sample.frames.push_back(static_cast<int16_t>(i * 8 - 128));
-    sample.loop = XmLoop::forward;
-    sample.loopLength = 32;
-    sample.panning = 80;
-    XmInstrument instrument;
-    instrument.samples.push_back(sample);
-    return instrument;
-}
-
-// Two channels; pattern p starts note C-4 + p on channel 0 in every row, and
-// channel 1 carries the effects put there.
-XmModule toneModule(const std::vector<uint8_t>& orders, int patternCount) {
-    XmModule module;
-    module.channelCount = 2;
-    module.defaultSpeed = 2;
-    module.defaultBpm = 125;
-    module.flags = 1;
-    module.orders = orders;
-    for (int p = 0; p < patternCount; ++p) {
-        XmPattern pattern;
-        pattern.rowCount = ROWS;
-        pattern.cells.resize(ROWS * 2);
-        for (int row = 0; row < ROWS; ++row) {
-            pattern.cells[static_cast<size_t>(row) * 2].note = static_cast<uint8_t>(49 + p);
-            pattern.cells[static_cast<size_t>(row) * 2].instrument = 1;
-        }
-        module.patterns.push_back(pattern);
-    }
-    module.instruments.push_back(sawInstrument());
-    return module;
-}
-
-void putEffect(XmModule* module, int pattern, int row, uint8_t effect, uint8_t parameter) {
-    XmCell& cell = module->patterns[static_cast<size_t>(pattern)].cells[static_cast<size_t>(row) * 2 + 1];
-    cell.effect = effect;
-    cell.parameter = parameter;
-}
-
-// Three orders, a volume slide and a fine tune change (which later playback
-// must not inherit): enough to tell renders apart.
-std::vector<uint8_t> busyModule() {
-    XmModule module = toneModule({0, 1, 2}, 3);
-    module.patterns[1].cells[1] = XmCell{61, 1, 0x30, 0xA, 0x04};
-    putEffect(&module, 2, 0, 0xE, 0x57);
-    return writeXm(module);
-}
 
 // What the offline renderer gives for bytes at rate: the first frames frames
 // as 16-bit PCM and as the float mix, and the record of every block.
@@ -101,12 +49,13 @@ struct Reference {
     std::vector<BlockInfo> blocks;
 };
 
-Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames) {
+Reference offlineRender(const std::vector<uint8_t>& bytes, int rate, int64_t frames, const Behaviour& behaviour) {
     Reference reference;
     const ModuleSource source = memorySourceOver(bytes.data(), static_cast<int32_t>(bytes.size()));
     LoadedSong song(createSong(&source));
     auto player = std::make_unique<Player>();
     player->mixRate = rate;
+    player->behaviour = behaviour;
     player->song = song.get();
     reference.loaded = song != nullptr && beginOfflineRender(player.get());
     const size_t blockValues = 2 * static_cast<size_t>(player->outputSizes.blockFrames);
@@ -138,28 +87,31 @@ std::vector<Sample> renderInCuts(zym::Replayer* replayer, int64_t frames, const 
     return out;
 }
 
-// A file in the test's temporary folder, removed at the end of the test.
-struct TemporaryFile {
-    fs::path path;
-    explicit TemporaryFile(const std::string& name, const std::vector<uint8_t>& bytes = {})
-        : path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TemporaryFile() { fs::remove_all(path); }
-};
-
-// The frames of both formats are the offline renderer's, whatever the sizes
-// of the calls: cuts inside, at and across block boundaries.
+// The frames of both formats are the offline renderer's with the profile's
+// behaviour, whatever the sizes of the calls: cuts inside, at and across
+// block boundaries.
 TEST(Replayer, RendersBothFormatsExactlyAsTheOfflineRendererHoweverTheFramesAreCut) {
     const std::vector<uint8_t> bytes = busyModule();
-    for (int rate : {44100, 22050, 192000}) {
+    struct Case {
+        int rate;
+        zym::Profile profile;
+        Behaviour behaviour;
+    };
+    for (const Case& c :
+         {Case{44100, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{22050, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{192000, zym::Profile::tracker, TRACKER_BEHAVIOUR},
+          Case{44100, zym::Profile::intro, INTRO_BEHAVIOUR}, Case{22050, zym::Profile::intro, INTRO_BEHAVIOUR}}) {
+        const int rate = c.rate;
         SCOPED_TRACE(rate);
+        SCOPED_TRACE(c.profile == zym::Profile::intro ? "intro" : "tracker");
         const int64_t frames = rate;  // one second: the song wraps twice
-        const Reference reference = offlineRender(bytes, rate, frames);
+        const Reference reference = offlineRender(bytes, rate, frames, c.behaviour);
         ASSERT_TRUE(reference.loaded);
         zym::Replayer replayer;
-        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), zym::LoadOptions{rate, c.profile}))
+            << replayer.error();
+        EXPECT_EQ(replayer.profile(), c.profile);
         replayer.setPasses(0);
         EXPECT_EQ(renderInCuts<int16_t>(&replayer, frames, {1, 883, 884, 885, 3, 5000}), reference.pcm);
 
@@ -229,6 +181,7 @@ TEST(Replayer, TellsThePositionAndTheSongLengthToTheFrame) {
             ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), rate)) << replayer.error();
             EXPECT_EQ(replayer.lengthFrames(), c.passRows * rowFrames);
             EXPECT_DOUBLE_EQ(replayer.lengthSeconds(), static_cast<double>(c.passRows * rowFrames) / double(rate));
+            replayer.setPasses(0);  // on past the pass, to the row the song goes on with
 
             std::vector<int16_t> scratch(static_cast<size_t>(2 * rowFrames));
             int64_t rendered = 0;
@@ -316,6 +269,30 @@ TEST(Replayer, FollowsTheSampleRate) {
     }
 }
 
+// The profile is chosen at load and sets the pace: at 126 BPM the intro's
+// ticks are 874 frames (single precision), the trackers' 875, both in the
+// length and in the frames rendered; the default is the trackers'.
+TEST(Replayer, TheProfileChosenAtLoadSetsTheTicks) {
+    XmModule module = toneModule({0}, 1);
+    module.defaultBpm = 126;
+    const std::vector<uint8_t> bytes = writeXm(module);
+    const int64_t ticks = ROWS * 2;
+    struct Case {
+        zym::LoadOptions options;
+        int64_t tickFrames;
+    };
+    for (const Case& c : {Case{{44100, zym::Profile::intro}, 874}, Case{{44100, zym::Profile::tracker}, 875},
+                          Case{zym::LoadOptions{}, 875}}) {
+        SCOPED_TRACE(c.tickFrames);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size(), c.options)) << replayer.error();
+        EXPECT_EQ(replayer.profile(), c.options.profile);
+        EXPECT_EQ(replayer.lengthFrames(), ticks * c.tickFrames);
+        std::vector<int16_t> frames(2 * static_cast<size_t>(ticks * c.tickFrames + 100));
+        EXPECT_EQ(replayer.render(frames.data(), frames.size() / 2), static_cast<size_t>(ticks * c.tickFrames));
+    }
+}
+
 // Every refusal gives false with a reason, and leaves nothing loaded: no
 // frames, no position, no length.
 TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
@@ -399,7 +376,7 @@ TEST(ReplayerCorpus, RealSongsRenderAndTellTheirPositionLikeTheBlockFiller) {
         SCOPED_TRACE(path.filename().string());
         const std::vector<uint8_t> bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty()) << "a corpus file that cannot be read";
-        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames);
+        const Reference reference = offlineRender(bytes, 44100, blocks * blockFrames, TRACKER_BEHAVIOUR);
         if (!reference.loaded) continue;  // refused files are the reader tests' business
         rendered += 1;
         zym::Replayer replayer;

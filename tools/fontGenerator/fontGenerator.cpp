@@ -23,7 +23,9 @@ const char* const fileHeader =
     "# YOFFSET pixels above the baseline (\"<- baseline\" marks the row on it).\n"
     "# Images rendered from DejaVu Sans Bold by tools/fontGenerator; licence in\n"
     "# LICENSE-DejaVu.txt. Letters fill their advance up to an even margin of\n"
-    "# 1 to 3 blank columns, widened where narrow (slab serifs on I, i and l).\n"
+    "# 1 to 3 blank columns, widened where narrow (slab serifs on I, i and l;\n"
+    "# the accented i's are i with its dot replaced by the accent). The zero has\n"
+    "# a dot in its counter, so that it never reads as O.\n"
     "# The images may be edited by hand.\n";
 
 // Reads the code and metrics of every block header in the glyph file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,14 +177,14 @@ bool renderWidened(FT_Face face, int pixelSize, const GlyphMetrics& metrics, int
 
 // How a letter with one narrow stem is widened: slabs across its top and
 // foot (I), or a spur left of the stem's top and a slab across its foot
-// (i and l, and the accented i).
+// (i and l; the accented i's are drawn from i).
 enum class Serifs { none, slabs, spurAndFoot };
 
 Serifs serifsFor(int code) {
     if (code == 'I') {
         return Serifs::slabs;
     }
-    if (code == 'i' || code == 'l' || (code >= 236 && code <= 239)) {
+    if (code == 'i' || code == 'l') {
         return Serifs::spurAndFoot;
     }
     return Serifs::none;
@@ -268,9 +269,100 @@ int leftColumnFor(const GlyphMetrics& metrics, const Ink& ink) {
     return std::clamp(spare / 2, 0, MAX_LEFT_MARGIN);
 }
 
+// Copies the ink into the image at the glyph's metrics: on its baseline (or
+// as low as fits), from the column leftColumnFor gives.
+void placeInk(const GlyphMetrics& metrics, const Ink& ink, GlyphCells& cells) {
+    // Rows counted from the image's bottom: the baseline is at row -yOffset.
+    int bottomRow = -metrics.yOffset + ink.top - ink.rows;
+    bottomRow = std::clamp(bottomRow, 0, std::max(0, CELL_ROWS - ink.rows));
+    const int leftColumn = leftColumnFor(metrics, ink);
+    for (int row = 0; row < std::min(ink.rows, CELL_ROWS); ++row) {
+        const int cellRow = CELL_ROWS - 1 - (bottomRow + ink.rows - 1 - row);
+        for (int column = 0; column < std::min(ink.width, INK_COLUMNS - leftColumn); ++column) {
+            cells[size_t(cellRow)][size_t(leftColumn + column)] = ink.at(column, row);
+        }
+    }
+}
+
+// The blank run of `column` around `row` of the image: its first and last
+// rows; first > last when the cell itself is set.
+std::pair<int, int> blankRunAround(const GlyphCells& cells, int column, int row) {
+    auto blank = [&](int r) { return r >= 0 && r < CELL_ROWS && !cells[size_t(r)][size_t(column)]; };
+    int first = row;
+    int last = row - 1;
+    if (blank(row)) {
+        last = row;
+        while (blank(first - 1)) --first;
+        while (blank(last + 1)) ++last;
+    }
+    return {first, last};
+}
+
+// The zero gets a dot in the middle of its counter, a third of the counter's
+// height tall and a column narrower than the counter on each side, so that
+// it never reads as O (whose counter stays open) nor as the slashed O.
+void dotTheZero(GlyphCells& cells) {
+    int left = CELL_COLUMNS, right = -1, top = CELL_ROWS, bottom = -1;
+    for (int row = 0; row < CELL_ROWS; ++row) {
+        for (int column = 0; column < CELL_COLUMNS; ++column) {
+            if (cells[size_t(row)][size_t(column)]) {
+                left = std::min(left, column), right = std::max(right, column);
+                top = std::min(top, row), bottom = std::max(bottom, row);
+            }
+        }
+    }
+    const int middleRow = (top + bottom) / 2;
+    const int middleColumn = (left + right) / 2;
+    const auto [counterTop, counterBottom] = blankRunAround(cells, middleColumn, middleRow);
+    int counterLeft = middleColumn, counterRight = middleColumn;
+    while (counterLeft > left && !cells[size_t(middleRow)][size_t(counterLeft - 1)]) --counterLeft;
+    while (counterRight < right && !cells[size_t(middleRow)][size_t(counterRight + 1)]) ++counterRight;
+    const int dotWidth = std::max(1, counterRight - counterLeft - 1);
+    const int dotHeight = std::max(1, (counterBottom - counterTop + 1) / 3);
+    const int dotLeft = counterLeft + (counterRight - counterLeft + 1 - dotWidth) / 2;
+    const int dotTop = counterTop + (counterBottom - counterTop + 1 - dotHeight) / 2;
+    for (int row = dotTop; row < dotTop + dotHeight; ++row) {
+        for (int column = dotLeft; column < dotLeft + dotWidth; ++column) {
+            cells[size_t(row)][size_t(column)] = true;
+        }
+    }
+}
+
+// The first image row of the stem: the unbroken run of inked rows that ends
+// on `baselineRow`.
+int cellsStemTop(const GlyphCells& cells, int baselineRow) {
+    auto inked = [&](int row) {
+        return std::any_of(cells[size_t(row)].begin(), cells[size_t(row)].end(), [](bool set) { return set; });
+    };
+    int row = baselineRow;
+    while (row > 0 && inked(row - 1)) --row;
+    return row;
+}
+
+// The first inked column of image row `row`; -1 when it is blank.
+int firstInkedColumn(const GlyphCells& cells, int row) {
+    for (int column = 0; column < CELL_COLUMNS; ++column) {
+        if (cells[size_t(row)][size_t(column)]) return column;
+    }
+    return -1;
+}
+
+// The first inked column of ink row `row`.
+int firstInkColumn(const Ink& ink, int row) {
+    for (int column = 0; column < ink.width; ++column) {
+        if (ink.at(column, row)) return column;
+    }
+    return 0;
+}
+
+bool fitAccentedI(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells);
+
 }  // namespace
 
 bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells) {
+    if (metrics.code >= 236 && metrics.code <= 239) {
+        return fitAccentedI(face, pixelSize, metrics, cells);
+    }
     for (auto& row : cells) {
         row.fill(false);
     }
@@ -284,15 +376,46 @@ bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCel
     if (isLetter(metrics.code)) {
         widenLetter(face, pixelSize, metrics, ink);
     }
-    // Rows counted from the image's bottom: the baseline is at row -yOffset.
-    int bottomRow = -metrics.yOffset + ink.top - ink.rows;
-    bottomRow = std::clamp(bottomRow, 0, std::max(0, CELL_ROWS - ink.rows));
-    const int leftColumn = leftColumnFor(metrics, ink);
-    for (int row = 0; row < std::min(ink.rows, CELL_ROWS); ++row) {
-        const int cellRow = CELL_ROWS - 1 - (bottomRow + ink.rows - 1 - row);
-        for (int column = 0; column < std::min(ink.width, INK_COLUMNS - leftColumn); ++column) {
-            cells[size_t(cellRow)][size_t(leftColumn + column)] = ink.at(column, row);
+    placeInk(metrics, ink, cells);
+    if (metrics.code == '0') {
+        dotTheZero(cells);
+    }
+    return true;
+}
+
+namespace {
+
+// The accented i's (236 to 239) drawn from i: the image of i, serifs and
+// all, with its dot replaced by the accent of the font's own accented letter,
+// placed over the stem as the font places it.
+bool fitAccentedI(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells) {
+    GlyphMetrics plain = metrics;
+    plain.code = 'i';
+    Ink accented;
+    if (!fitGlyph(face, pixelSize, plain, cells) || !renderFitted(face, pixelSize, metrics, accented) ||
+        accented.width == 0) {
+        return false;
+    }
+    const int baselineRow = CELL_ROWS - 1 + metrics.yOffset;
+    const int stemRow = cellsStemTop(cells, baselineRow);
+    for (int row = 0; row < stemRow; ++row) {
+        cells[size_t(row)].fill(false);
+    }
+    // The stem's left edge in the image (halfway down, below any spur) and in
+    // the rendering (its bottom row): the accent keeps its place over it.
+    const int shift = firstInkedColumn(cells, (stemRow + baselineRow) / 2) -
+                      firstInkColumn(accented, accented.rows - 1);
+    for (int row = 0; row < stemTop(accented); ++row) {
+        const int cellRow = baselineRow - (accented.top - 1 - row);
+        for (int column = 0; column < accented.width; ++column) {
+            const int cellColumn = column + shift;
+            if (accented.at(column, row) && cellRow >= 0 && cellRow < stemRow - 1 && cellColumn >= 0 &&
+                cellColumn < INK_COLUMNS) {
+                cells[size_t(cellRow)][size_t(cellColumn)] = true;
+            }
         }
     }
     return true;
 }
+
+}  // namespace

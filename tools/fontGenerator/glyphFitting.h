@@ -29,6 +29,8 @@ struct GlyphMetrics {
 // fills its pen advance up to an even margin: 1 to 3 blank columns between
 // the pen positions and the ink in all, split evenly with the smaller half on
 // the left; a letter too narrow for that is widened, by a wider rendering or,
-// for I, i and l, by slab serifs. Any other glyph keeps a column clear after
-// its ink and up to 3 before it. False when the font lacks the code.
+// for I, i and l, by slab serifs; the accented i's are i with its dot
+// replaced by the accent. The zero gets a dot in its counter, so that it
+// never reads as O. Any other glyph keeps a column clear after its ink and up
+// to 3 before it. False when the font lacks the code.
 bool fitGlyph(FT_Face face, int pixelSize, const GlyphMetrics& metrics, GlyphCells& cells);

@@ -8,6 +8,7 @@
 #include "tools/introVideo/videoPicture.h"
 #include "tools/offscreen/frameReadback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -15,9 +16,19 @@
 namespace {
 
 // Frames in flight between drawing and collecting, and between collecting
-// and encoding.
+// and encoding: four of the intro's own size, fewer of a large picture, so
+// that the frames waiting for the encoder take at most about 48 MB.
 constexpr int READBACK_DEPTH = 2;
-constexpr int QUEUED_FRAMES = 4;
+constexpr int MOST_QUEUED_FRAMES = 4;
+constexpr int LEAST_QUEUED_FRAMES = 2;
+constexpr std::size_t QUEUED_BYTES = 48u << 20;
+
+// The frames handed over that may wait for the encoder, for pictures of
+// `pixels` 5-6-5 values.
+int queuedFramesFor(std::size_t pixels) {
+    const std::size_t frames = QUEUED_BYTES / std::max<std::size_t>(1, pixels * sizeof(std::uint16_t));
+    return int(std::clamp<std::size_t>(frames, LEAST_QUEUED_FRAMES, MOST_QUEUED_FRAMES));
+}
 
 // What the encoding thread reports.
 struct EncodeState {
@@ -103,7 +114,8 @@ bool drawFrames(const ExportJob& job, FrameQueue* queue, const EncodeState& stat
 ExportOutcome runExport(const ExportJob& job, std::string* reason) {
     skipFrames(std::uint64_t(job.span.firstFrame));
     FrameQueue queue;
-    startFrameQueue(&queue, QUEUED_FRAMES, std::size_t(job.picture->width) * std::size_t(job.picture->height));
+    const std::size_t pixels = std::size_t(job.picture->width) * std::size_t(job.picture->height);
+    startFrameQueue(&queue, queuedFramesFor(pixels), pixels);
     EncodeState state;
     bool readbackFailed = false;
     std::thread encoder(encodeFrames, std::cref(job), &queue, &state);

@@ -1,8 +1,9 @@
-// intro-video OUT [--lossless] [--seconds S] [--from S] [--size WxH]
+// intro-video OUT [--lossless] [--chroma 420|444] [--seconds S] [--from S] [--size WxH]
 // Exports the intro, drawn off screen at 60 frames per second with the
 // embedded song's sound, to a .mkv, .mp4 or .webm file.
 #include "app/credits.h"
 #include "app/window.h"
+#include "tools/introVideo/exportMemory.h"
 #include "tools/introVideo/exportPipeline.h"
 #include "tools/introVideo/introAudio.h"
 #include "tools/introVideo/mediaPlan.h"
@@ -25,6 +26,7 @@ extern "C" {
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -97,12 +99,20 @@ int prepareRequest(int argc, char** argv, ExportRequest* request) {
     const VideoOptions& options = request->options;
     std::string reason;
     if (!planMedia(options.output, options.lossless, &request->plan, &reason) ||
+        !chooseChroma(&request->plan, options.chroma, options.lossless, &reason) ||
         !videoSpanFor(options.from, options.seconds, &request->span, &reason)) {
         return commandLineError("intro-video", reason);
     }
     if (!chooseEncoders(&request->plan, options.videoEncoder, options.audioEncoder, &reason)) {
         return fail(EXIT_OUTPUT_FAILED, options.output, reason);
     }
+    const int width = options.width > 0 ? options.width : INTRO_WIDTH;
+    const int height = options.height > 0 ? options.height : INTRO_HEIGHT;
+    if (!pictureFitsMemory(request->plan.video, width, height, &reason)) {
+        return commandLineError("intro-video", reason);
+    }
+    request->plan.video.threads = encoderThreadsFor(request->plan.video, double(width) * double(height),
+                                                    int(std::thread::hardware_concurrency()));
     return -1;
 }
 

@@ -13,7 +13,14 @@ extern "C" {
 
 namespace {
 
-// The plans by extension; the lossless column replaces the codecs.
+// The plans by extension; the lossless column replaces the codecs. Matroska
+// keeps every pixel's colour (4:4:4): thin stripes and red text lose most of
+// theirs when four pixels share one. MP4 and WebM share it (4:2:0), which is
+// what browsers and phones play. VP9 runs in real-time mode, which is
+// several times faster than its good-quality mode, with the tuning for
+// screen content, which gives the flat shapes of the intro the quality of
+// the MP4's H.264 at a like bit rate (constant quality: "b" 0); it looks no
+// frames ahead, which gives the same file and spares a third of its memory.
 struct PlanRow {
     const char* extension;
     bool lossless;
@@ -25,28 +32,28 @@ const PlanRow planRows[] = {
      false,
      {"matroska",
       ".mkv",
-      {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "20"}}},
+      {"libx264", "H.264", AV_PIX_FMT_YUV444P, false, {{"preset", "veryfast"}, {"crf", "20"}}},
       {"flac", "FLAC", AUDIO_RATE, 0, {}},
       {}}},
     {".mkv",
      true,
      {"matroska",
       ".mkv",
-      {"ffv1", "FFV1", AV_PIX_FMT_BGR0, {{"level", "3"}, {"slices", "16"}, {"slicecrc", "1"}}},
+      {"ffv1", "FFV1", AV_PIX_FMT_BGR0, false, {{"level", "3"}, {"slices", "16"}, {"slicecrc", "1"}}},
       {"flac", "FLAC", AUDIO_RATE, 0, {}},
       {}}},
     {".mp4",
      false,
      {"mp4",
       ".mp4",
-      {"libx264", "H.264", AV_PIX_FMT_YUV420P, {{"preset", "veryfast"}, {"crf", "20"}}},
+      {"libx264", "H.264", AV_PIX_FMT_YUV420P, false, {{"preset", "veryfast"}, {"crf", "20"}}},
       {"aac", "AAC", AUDIO_RATE, 192000, {}},
       {{"movflags", "+faststart"}}}},
     {".mp4",
      true,
      {"mp4",
       ".mp4",
-      {"libx264rgb", "H.264 RGB", AV_PIX_FMT_BGR24, {{"preset", "veryfast"}, {"qp", "0"}}},
+      {"libx264rgb", "H.264 RGB", AV_PIX_FMT_BGR24, false, {{"preset", "veryfast"}, {"qp", "0"}}},
       {"alac", "ALAC", AUDIO_RATE, 0, {}},
       {{"movflags", "+faststart"}}}},
     {".webm",
@@ -56,7 +63,15 @@ const PlanRow planRows[] = {
       {"libvpx-vp9",
        "VP9",
        AV_PIX_FMT_YUV420P,
-       {{"deadline", "realtime"}, {"cpu-used", "8"}, {"crf", "32"}, {"row-mt", "1"}, {"tile-columns", "2"}}},
+       false,
+       {{"deadline", "realtime"},
+        {"lag-in-frames", "0"},
+        {"cpu-used", "5"},
+        {"tune-content", "screen"},
+        {"crf", "40"},
+        {"b", "0"},
+        {"row-mt", "1"},
+        {"tile-columns", "2"}}},
       {"libopus", "Opus", 48000, 160000, {}},
       {}}},
 };
@@ -128,6 +143,15 @@ int sampleRateFor(const AVCodec* codec, int wanted) {
     return fallback;
 }
 
+// H.264 at 4:4:4 gives the colour planes the luma's quantiser, which still
+// takes half the red out of the thin credit lines; four steps finer keeps
+// most of it, for an eighth more bits on the busiest stretch.
+void tuneFullChroma(VideoCodecPlan* video) {
+    if (video->encoder == "libx264" && video->pixelFormat == AV_PIX_FMT_YUV444P) {
+        video->settings.emplace_back("chromaoffset", "-4");
+    }
+}
+
 }  // namespace
 
 bool planMedia(const std::string& output, bool lossless, MediaPlan* plan, std::string* reason) {
@@ -143,6 +167,19 @@ bool planMedia(const std::string& output, bool lossless, MediaPlan* plan, std::s
         *reason = "OUT must end in .mkv, .mp4 or .webm: " + output;
     }
     return false;
+}
+
+bool chooseChroma(MediaPlan* plan, const std::string& chroma, bool lossless, std::string* reason) {
+    if (chroma.empty()) {
+        return true;
+    }
+    if (lossless) {
+        *reason = "--chroma is for lossy pictures: --lossless keeps every pixel's colour in RGB";
+        return false;
+    }
+    plan->video.pixelFormat = chroma == "444" ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
+    plan->video.pixelFormatAsked = true;
+    return true;
 }
 
 bool chooseEncoders(MediaPlan* plan, const std::string& videoEncoder, const std::string& audioEncoder,
@@ -163,7 +200,14 @@ bool chooseEncoders(MediaPlan* plan, const std::string& videoEncoder, const std:
     if (audio == nullptr || !containerHolds(*plan, video, reason) || !containerHolds(*plan, audio, reason)) {
         return false;
     }
-    plan->video.pixelFormat = pixelFormatFor(video, plan->video.pixelFormat);
+    const int pixelFormat = pixelFormatFor(video, plan->video.pixelFormat);
+    if (plan->video.pixelFormatAsked && pixelFormat != plan->video.pixelFormat) {
+        *reason = plan->video.encoder + " cannot encode " +
+                  (plan->video.pixelFormat == AV_PIX_FMT_YUV444P ? "4:4:4" : "4:2:0") + " pictures (--chroma)";
+        return false;
+    }
+    plan->video.pixelFormat = pixelFormat;
+    tuneFullChroma(&plan->video);
     plan->audio.sampleRate = sampleRateFor(audio, plan->audio.sampleRate);
     return true;
 }

@@ -15,9 +15,9 @@ const char USAGE[] =
     "Exports the intro, picture and music, to OUT. The intro is drawn off screen\n"
     "(no display server needed) at 60 frames per second, the show a 60 Hz display\n"
     "gives, with the embedded song as the intro plays it:\n"
-    "  .mkv   H.264 and FLAC   (--lossless: FFV1 in RGB and FLAC)\n"
-    "  .mp4   H.264 and AAC    (--lossless: H.264 in RGB at qp 0 and ALAC)\n"
-    "  .webm  VP9 and Opus     (no lossless form: WebM has no lossless sound)\n"
+    "  .mkv   H.264 4:4:4 and FLAC  (--lossless: FFV1 in RGB and FLAC)\n"
+    "  .mp4   H.264 4:2:0 and AAC   (--lossless: H.264 in RGB at qp 0 and ALAC)\n"
+    "  .webm  VP9 4:2:0 and Opus    (no lossless form: WebM has no lossless sound)\n"
     "By default the video runs from the first frame until the last credit line\n"
     "has gone, then three seconds more. An existing OUT is not replaced unless -f\n"
     "is given, and OUT appears under its name only once it is complete.\n";
@@ -55,6 +55,15 @@ CLI::Validator sizeCheck() {
         "");
 }
 
+// A validator for --chroma.
+CLI::Validator chromaCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return text == "420" || text == "444" ? std::string() : "needs 420 or 444, not '" + text + "'";
+        },
+        "");
+}
+
 // Declares what is exported: the stretch, the size and the codecs.
 void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
     app->add_flag("--lossless", options->lossless, "lossless picture and sound (.mkv or .mp4)");
@@ -66,9 +75,14 @@ void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
         ->check(numberBetween(0.0, MAX_VIDEO_SECONDS, false));
     app->add_option("--size", *size,
                     "scale the picture to W x H pixels (even, 16 to 8192), letterboxed as the "
-                    "intro shows it on such a screen")
+                    "intro shows it on such a screen; refused when too large to encode within 1.5 GB")
         ->type_name("WxH")
         ->check(sizeCheck());
+    app->add_option("--chroma", options->chroma,
+                    "colour resolution of lossy pictures: 444 keeps every pixel's colour (the .mkv default), "
+                    "420 gives four pixels one (the .mp4 and .webm default, what browsers and phones play)")
+        ->type_name("420|444")
+        ->check(chromaCheck());
     app->add_option("--video-encoder", options->videoEncoder, "encode the picture with this libavcodec encoder")
         ->type_name("NAME");
     app->add_option("--audio-encoder", options->audioEncoder, "encode the sound with this libavcodec encoder")

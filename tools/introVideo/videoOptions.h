@@ -10,6 +10,7 @@ struct VideoOptions {
     double from = 0.0;      // seconds into the show of the first frame
     int width = 0;          // picture size; 0 x 0: the intro's own
     int height = 0;
+    std::string chroma;        // "420" or "444"; empty: the container's usual one
     std::string videoEncoder;  // a libavcodec encoder name; empty: the container's usual one
     std::string audioEncoder;
     bool force = false;  // replace an existing OUT

@@ -82,7 +82,7 @@ bool openEncoder(VideoTrack* track, const AVCodec* encoder, const AVFormatContex
     codec->time_base = AVRational{1, VIDEO_RATE};
     codec->framerate = AVRational{VIDEO_RATE, 1};
     codec->sample_aspect_ratio = AVRational{1, 1};
-    codec->thread_count = 0;
+    codec->thread_count = plan.threads;
     describeColours(codec);
     return openEncoder(codec, encoder, format, plan.settings, reason);
 }

@@ -1,6 +1,7 @@
 #include "tools/moduleTools/commandLine.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -136,4 +137,26 @@ CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest) {
             return inside ? std::string() : "needs a whole number from " + range + ", not '" + text + "'";
         },
         "");
+}
+
+void addProfileOption(CLI::App* app, zym::Profile* profile) {
+    const std::map<std::string, zym::Profile> names = {{"tracker", zym::Profile::tracker},
+                                                       {"intro", zym::Profile::intro}};
+    app->add_option("--profile", *profile,
+                    "how the songs are played: tracker (the default) as the trackers they were written in play "
+                    "them, intro as the Zymbrantic intro plays its own song")
+        ->type_name("PROFILE")
+        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""));
+}
+
+void addInterpolationOption(CLI::App* app, zym::Interpolation* interpolation) {
+    const std::map<std::string, zym::Interpolation> names = {{"nearest", zym::Interpolation::nearest},
+                                                             {"linear", zym::Interpolation::linear},
+                                                             {"cubic", zym::Interpolation::cubic},
+                                                             {"sinc", zym::Interpolation::sinc}};
+    app->add_option("--interpolation", *interpolation,
+                    "how samples are read between their frames: nearest, linear (the default), cubic (a 4-point "
+                    "cubic) or sinc (a windowed sinc, the cleanest)")
+        ->type_name("KIND")
+        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case).description(""));
 }

@@ -11,6 +11,7 @@
 
 #include "tools/moduleTools/numberText.h"
 #include "tools/moduleTools/toolStatus.h"
+#include "zym/replayer.h"
 
 // Sets up app for tool: the help text is usage (the usage lines and what the
 // tool does), the options in the order they were added, then notes; -h and
@@ -29,3 +30,9 @@ CLI::Validator numberBetween(double lowest, double highest, bool lowestExcluded)
 
 // A whole decimal number in [lowest, highest].
 CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest);
+
+// --profile tracker|intro: how the songs are played (tracker by default).
+void addProfileOption(CLI::App* app, zym::Profile* profile);
+
+// --interpolation nearest|linear|cubic|sinc (linear by default).
+void addInterpolationOption(CLI::App* app, zym::Interpolation* interpolation);

@@ -6,20 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/player.h"
-#include "song/fileSource.h"
-#include "song/moduleSource.h"
-#include "song/songRelease.h"
+// The file layout, for the header figures the library does not tell.
 #include "song/xmFormat.h"
-#include "song/xmReader.h"
 #include "tools/moduleTools/systemReason.h"
 
 using namespace zym::detail;
 
 namespace {
 
-constexpr size_t TITLE_OFFSET = offsetof(xm::FileIntro, name);
-constexpr size_t TITLE_LENGTH = sizeof(xm::FileIntro::name);
 constexpr size_t STORED_PATTERNS_OFFSET = xm::songHeaderField(offsetof(xm::SongHeader, patternCount));
 // The header up to the order table: every figure read here lies in it.
 constexpr size_t HEADER_BYTES = xm::songHeaderField(offsetof(xm::SongHeader, orderTable));
@@ -27,18 +21,6 @@ constexpr size_t HEADER_BYTES = xm::songHeaderField(offsetof(xm::SongHeader, ord
 // The byte at offset, or 0 past the end.
 uint8_t byteAt(const uint8_t* bytes, size_t size, size_t offset) {
     return offset < size ? bytes[offset] : 0;
-}
-
-// The module name without trailing blanks; other bytes outside printable
-// ASCII become '?', so the title can never upset a terminal.
-std::string printableTitle(const uint8_t* bytes, size_t size) {
-    std::string title;
-    for (size_t i = 0; i < TITLE_LENGTH; ++i) {
-        uint8_t c = byteAt(bytes, size, TITLE_OFFSET + i);
-        title += (c >= 32 && c < 127) ? static_cast<char>(c) : (c == 0 ? ' ' : '?');
-    }
-    size_t end = title.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : title.substr(0, end + 1);
 }
 
 // Checks that path is a regular file that can be read and reads its first
@@ -79,7 +61,6 @@ bool hasModuleSignature(const uint8_t* bytes, size_t size) {
 
 ModuleHeader parseModuleHeader(const uint8_t* bytes, size_t size) {
     ModuleHeader header;
-    header.title = printableTitle(bytes, size);
     header.storedPatternCount = byteAt(bytes, size, STORED_PATTERNS_OFFSET) |
                                 (byteAt(bytes, size, STORED_PATTERNS_OFFSET + 1) << 8);
     return header;
@@ -87,9 +68,8 @@ ModuleHeader parseModuleHeader(const uint8_t* bytes, size_t size) {
 
 // Every failure on the way gets its own reason: the file cannot be read, it
 // is not an XM module, or the reader refuses it.
-bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
-    file->song = nullptr;
-    file->player = nullptr;
+bool loadModuleFile(const char* path, const zym::LoadOptions& options, ModuleFile* file, std::string* reason) {
+    file->replayer.unload();
     uint8_t bytes[HEADER_BYTES] = {};
     size_t size = 0;
     if (!readHeaderBytes(path, bytes, &size, reason)) return false;
@@ -98,29 +78,11 @@ bool loadModuleFile(const char* path, ModuleFile* file, std::string* reason) {
         return false;
     }
     file->header = parseModuleHeader(bytes, size);
-    file->path = path;
-    file->player = new Player;
-    if (!installFileSource(&file->player->source, file->path.c_str())) {
-        releaseModuleFile(file);
-        *reason = "cannot be read (unreadable, or 2 GiB or larger)";
-        return false;
-    }
-    // The source stays installed: the output stream refuses to start without one.
-    file->song = createSong(&file->player->source);
-    file->player->song = file->song;
-    if (file->song == nullptr) {
-        releaseModuleFile(file);
+    if (!file->replayer.loadFile(path, options)) {
         *reason =
             "the module is refused (an instrument with more than 16 samples, "
             "or more memory needed than is available)";
         return false;
     }
     return true;
-}
-
-void releaseModuleFile(ModuleFile* file) {
-    if (file->song != nullptr) freeSong(file->song);
-    file->song = nullptr;
-    delete file->player;
-    file->player = nullptr;
 }

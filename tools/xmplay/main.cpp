@@ -1,18 +1,22 @@
-// xmplay: plays XM modules one after another through the output stream and
-// the sound device, each until its end (unless --loop) or a key.
+// xmplay: plays XM modules one after another on the sound device, each until
+// its end (unless --loop) or a key; the device stays open from the first
+// module to the last.
 #include <signal.h>
 
 #include <cstdio>
 #include <string>
 
+// The mixer's instruction set is a setting of the whole process, below the
+// replayer's interface (see xmrender).
 #include "mixer/mixerIsa.h"
 #include "tools/moduleTools/commandLine.h"
 #include "tools/moduleTools/moduleFile.h"
 #include "tools/xmplay/keyboard.h"
 #include "tools/xmplay/modulePlayer.h"
 #include "tools/xmplay/playScreen.h"
+#include "tools/xmplay/ringPlayer.h"
 
-using namespace zym::detail;
+using zym::detail::mixerIsaRequestError;
 
 namespace {
 
@@ -34,6 +38,13 @@ const char NOTES[] =
     "(the same order position and row, with the same pattern-loop counters), as\n"
     "the wrap to the restart position or a backwards jump does.\n"
     "\n"
+    "Profiles: tracker, the default, plays a module as the trackers it was made in\n"
+    "do, intro exactly as the Zymbrantic intro plays its own song. They differ in\n"
+    "the tempo (ticks of whole frames), Kxx key-off on tick xx, a key-off without\n"
+    "a volume envelope, one-point envelopes, volume-column slides and tremor on\n"
+    "a row's first tick, the global volume reaching every voice, E5y fine-tune,\n"
+    "the tremolo, 1xx past the Amiga table's top and EDy note delays.\n"
+    "\n"
     "Example:\n"
     "  xmplay --loop intro.xm theme.xm\n"
     "\n"
@@ -48,6 +59,8 @@ int parseOptions(int argc, char** argv, PlayOptions* options) {
     app.add_option("-r,--samplerate", options->rate, "frames per second, 8000 to 192000 (default 44100)")
         ->type_name("HZ")
         ->check(wholeNumberBetween(8000, 192000));
+    addProfileOption(&app, &options->profile);
+    addInterpolationOption(&app, &options->interpolation);
     app.add_option("files", options->inputs)->group("");
     int status = parseCommandLine(&app, argc, argv, TOOL);
     if (status < 0 && options->inputs.empty()) return commandLineError(TOOL, "expected at least one INPUT.xm");
@@ -60,8 +73,9 @@ int fail(int status, const std::string& subject, const std::string& reason) {
     return status;
 }
 
-// Plays the list; gives the exit status.
-int playAll(const PlayOptions& options) {
+// Plays the list on the ring; gives the exit status. A module that ends
+// early is said so, and played.
+int playList(const PlayOptions& options, RingPlayer* ring) {
     int status = EXIT_DONE;
     int32_t count = static_cast<int32_t>(options.inputs.size());
     int32_t index = 0;
@@ -69,18 +83,29 @@ int playAll(const PlayOptions& options) {
         const std::string& path = options.inputs[static_cast<size_t>(index)];
         ModuleFile module{};
         std::string reason;
-        if (!loadModuleFile(path.c_str(), &module, &reason)) {
+        if (!loadModuleFile(path.c_str(), zym::LoadOptions{options.rate, options.profile}, &module, &reason)) {
             status = fail(EXIT_BAD_INPUT, path, reason);
             index += 1;
             continue;
         }
+        if (module.replayer.warning()[0] != '\0')
+            std::fprintf(stderr, "xmplay: %s: %s; playing what is there\n", path.c_str(),
+                         module.replayer.warning());
         showModule(module, path, index, count);
-        PlayEnd end = playModule(&module, options, &reason);
-        releaseModuleFile(&module);
-        if (end == PlayEnd::deviceFailed) return fail(EXIT_OUTPUT_FAILED, "sound device", reason);
+        PlayEnd end = playModule(&module, options, ring);
         if (end == PlayEnd::quit) break;
         index = end == PlayEnd::previousModule ? (index > 0 ? index - 1 : 0) : index + 1;
     }
+    return status;
+}
+
+// Opens the sound device, plays the list on it and closes it.
+int playAll(const PlayOptions& options) {
+    RingPlayer ring;
+    std::string reason;
+    if (!openRingPlayer(&ring, options.rate, &reason)) return fail(EXIT_OUTPUT_FAILED, "sound device", reason);
+    const int status = playList(options, &ring);
+    closeRingPlayer(&ring);
     return status;
 }
 

@@ -7,16 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "zym/replayer.h"
+
 struct ModuleFile;
+struct RingPlayer;
 
 struct PlayOptions {
     std::vector<std::string> inputs;
     bool loop = false;
     int32_t rate = 44100;
+    zym::Profile profile = zym::Profile::tracker;
+    zym::Interpolation interpolation = zym::Interpolation::linear;
 };
 
 // How playing a module ended.
-enum class PlayEnd { songEnded, nextModule, previousModule, quit, deviceFailed };
+enum class PlayEnd { songEnded, nextModule, previousModule, quit };
 
-// Plays the loaded module. On deviceFailed, failure says why.
-PlayEnd playModule(ModuleFile* module, const PlayOptions& options, std::string* failure);
+// Plays the loaded module on the device's ring.
+PlayEnd playModule(ModuleFile* module, const PlayOptions& options, RingPlayer* ring);

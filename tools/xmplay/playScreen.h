@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zym::detail {
-struct BlockInfo;
-}  // namespace zym::detail
-
+struct HeardBlock;
 struct ModuleFile;
 
 // Prints the keys the player listens to.
@@ -24,7 +21,7 @@ void showModule(const ModuleFile& file, const std::string& path, int32_t index, 
 std::string songLengthText(int64_t frames, int32_t rate, bool cut);
 
 // Redraws the live line in place.
-void showHeard(const zym::detail::BlockInfo& info, int32_t songLength, const std::string& length, bool paused);
+void showHeard(const HeardBlock& heard, int32_t songLength, const std::string& length, bool paused);
 
 // Ends the live line.
 void endHeardLine();

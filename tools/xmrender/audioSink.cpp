@@ -1,9 +1,7 @@
 #include "tools/xmrender/audioSink.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,23 +63,6 @@ sf_count_t tellFile(void* user) {
 
 SF_VIRTUAL_IO bufferedIo = {fileLength, seekFile, readFile, writeFile, tellFile};
 
-// The permissions a new file gets from the process's umask.
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Creates the temporary file "PATH.XXXXXX.part" beside path; -1 with errno.
-int createPartFile(const std::string& path, std::string* partPath) {
-    std::string pattern = path + ".XXXXXX.part";
-    int fd = mkostemps(pattern.data(), 5, O_CLOEXEC);
-    if (fd < 0) return -1;
-    fchmod(fd, newFileMode());
-    *partPath = pattern;
-    return fd;
-}
-
 // The reason for a failed write: the system's when it had one, else the
 // encoder's refusal in our words.
 std::string writeReason(const AudioSink* sink) {
@@ -89,18 +70,13 @@ std::string writeReason(const AudioSink* sink) {
     return "cannot write: the encoder refused the audio";
 }
 
-// Renames the finished file into place; without force, never over a file
-// that appeared meanwhile.
-bool putInPlace(const AudioSink* sink, std::string* reason) {
-    int renamed = sink->force ? rename(sink->partPath.c_str(), sink->path.c_str())
-                              : renameat2(AT_FDCWD, sink->partPath.c_str(), AT_FDCWD, sink->path.c_str(),
-                                          RENAME_NOREPLACE);
-    if (renamed != 0 && !sink->force && errno == EINVAL && !outputInTheWay(sink->path, false)) {
-        renamed = rename(sink->partPath.c_str(), sink->path.c_str());  // a file system without no-replace
-    }
-    if (renamed == 0) return true;
-    *reason = errno == EEXIST ? std::string("already exists (-f replaces it)")
-                              : "cannot put the finished file in place: " + systemReason(errno);
+// Puts the finished file in place; without force, never over a file that
+// appeared meanwhile.
+bool putInPlace(AudioSink* sink, std::string* reason) {
+    const int error = publishPendingFile(&sink->pending, sink->force);
+    if (error == 0) return true;
+    *reason = error == EEXIST ? std::string("already exists (-f replaces it)")
+                              : "cannot put the finished file in place: " + systemReason(error);
     return false;
 }
 
@@ -120,25 +96,23 @@ bool openFlac(AudioSink* sink, std::string* reason) {
     return true;
 }
 
-// Opens a file's encoder over a temporary file beside it.
+// Opens a file's encoder over a file that gets its name once complete. Its
+// temporary name, where it has one, is what a stop removes.
 bool openFile(AudioSink* sink, const SinkRequest& request, std::string* reason) {
-    if (outputInTheWay(request.output, request.force)) {
-        *reason = "already exists (-f replaces it)";
-        return false;
-    }
+    *reason = outputRefusal(request.output, request.force);
+    if (!reason->empty()) return false;
     holdStopSignals(true);  // no stop between the file's creation and its registration
-    int fd = createPartFile(request.output, &sink->partPath);
+    bool created = createPendingFile(request.output, ".XXXXXX.part", &sink->pending);
     int error = errno;
-    if (fd >= 0) removeOnStop(sink->partPath.c_str());
+    if (created && !sink->pending.partPath.empty()) removeOnStop(sink->pending.partPath.c_str());
     holdStopSignals(false);
-    if (fd < 0) {
+    if (!created) {
         *reason = "cannot create: " + systemReason(error);
         return false;
     }
-    sink->path = request.output;
     sink->force = request.force;
     sink->rate = request.rate;
-    attachBufferedFile(&sink->out, fd, true);
+    attachBufferedFile(&sink->out, sink->pending.fd, true);
     if (isFlac(request.output)) return openFlac(sink, reason);
     // The header's place, rewritten with the length on closing.
     sink->wavFile = true;
@@ -166,9 +140,12 @@ void wavHeader(int64_t frames, int32_t rate, uint8_t header[44]) {
     putLittle(header + 40, dataBytes, 4);
 }
 
-bool outputInTheWay(const std::string& path, bool force) {
-    struct stat status;
-    return !force && lstat(path.c_str(), &status) == 0;
+std::string outputRefusal(const std::string& path, bool force) {
+    const int problem = outputPathProblem(path, force);
+    if (problem == 0) return "";
+    if (problem == EISDIR) return "is a directory";
+    if (problem == EEXIST) return "already exists (-f replaces it)";
+    return "cannot create: " + systemReason(problem);
 }
 
 bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* reason) {
@@ -210,7 +187,7 @@ bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason) {
 
 // The encoder, or the WAV header with the final length, writes its last
 // bytes through the buffer, which then goes out; only a complete file is
-// renamed into place.
+// put in place.
 bool closeAudioSink(AudioSink* sink, std::string* reason) {
     bool finished = true;
     if (sink->file != nullptr) finished = flacEncoder(reason)->close(sink->file) == 0;
@@ -223,15 +200,10 @@ bool closeAudioSink(AudioSink* sink, std::string* reason) {
     finished = finished && flushBuffered(&sink->out) && trimBuffered(&sink->out);
     if (!finished) *reason = writeReason(sink);
     if (sink->toStandardOutput) return finished;
-    if (finished && close(sink->out.fd) != 0) {
-        *reason = "cannot write: " + systemReason(errno);
-        finished = false;
-    }
     sink->out.fd = -1;
     finished = finished && putInPlace(sink, reason);
     if (!finished) discardAudioSink(sink);
     removeOnStop(nullptr);
-    sink->partPath.clear();
     return finished;
 }
 
@@ -243,9 +215,7 @@ void discardAudioSink(AudioSink* sink) {
         flushBuffered(&sink->out);
         return;
     }
-    if (sink->out.fd >= 0) close(sink->out.fd);
     sink->out.fd = -1;
-    if (!sink->partPath.empty()) unlink(sink->partPath.c_str());
+    discardPendingFile(&sink->pending);
     removeOnStop(nullptr);
-    sink->partPath.clear();
 }

@@ -4,14 +4,16 @@
 // cannot be rewound to patch the header). All are written through a 256 KiB
 // write-behind buffer.
 //
-// A file is rendered into a temporary file beside it and renamed into place
-// only when it is complete: an interrupted or failed render leaves no file
-// under the final name, and an existing one stays untouched until then.
+// A file is rendered into a file without a name in its folder and linked
+// into place only when it is complete (see pendingFile.h): an interrupted,
+// failed or killed render leaves nothing, and an existing file stays
+// untouched until then.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "tools/moduleTools/pendingFile.h"
 #include "tools/xmrender/bufferedFile.h"
 
 typedef struct sf_private_tag SNDFILE;
@@ -29,8 +31,7 @@ struct AudioSink {
     int32_t rate = 0;
     int64_t frames = 0;  // frames written so far
     BufferedFile out;
-    std::string path;      // the final path; empty for standard output
-    std::string partPath;  // the temporary file being written
+    PendingFile pending;  // the file being written; none for standard output
     bool force = false;
     bool toStandardOutput = false;
 };
@@ -38,12 +39,13 @@ struct AudioSink {
 // The 44-byte header of a 16-bit stereo WAV stream of frames frames at rate.
 void wavHeader(int64_t frames, int32_t rate, uint8_t header[44]);
 
-// True when a file of that name must not be replaced: it exists and force
-// is not given.
-bool outputInTheWay(const std::string& path, bool force);
+// Why path cannot take the output, in a message's words ("is a directory",
+// "already exists (-f replaces it)", "cannot create: permission denied");
+// empty when it can.
+std::string outputRefusal(const std::string& path, bool force);
 
-// Opens the output; false with a reason ("cannot create: permission denied")
-// when it cannot be created or already exists without force.
+// Opens the output; false with a reason (as outputRefusal's) when it cannot
+// be created.
 bool openAudioSink(AudioSink* sink, const SinkRequest& request, std::string* reason);
 
 // Writes count stereo frames; false with a reason on a write error.
@@ -58,8 +60,8 @@ int16_t* audioFramesRoom(AudioSink* sink, int64_t count);
 bool commitAudioFrames(AudioSink* sink, int64_t count, std::string* reason);
 
 // Finishes the output and puts a file in place under its name; false with a
-// reason when that could not be done (the temporary file is then removed).
+// reason when that could not be done (the file is then discarded).
 bool closeAudioSink(AudioSink* sink, std::string* reason);
 
-// Closes the output after a failure and removes the temporary file.
+// Closes the output after a failure, leaving no file.
 void discardAudioSink(AudioSink* sink);

@@ -2,6 +2,9 @@
 // output), or prints their figures with --info.
 #include <unistd.h>
 
+// The mixer's instruction set is a setting of the whole process, below the
+// replayer's interface: a choice forced through ZYM_MIXER_ISA that cannot be
+// followed is refused before anything is rendered.
 #include "mixer/mixerIsa.h"
 #include "tools/moduleTools/toolStatus.h"
 #include "tools/xmrender/renderFile.h"
@@ -9,7 +12,7 @@
 #include "tools/xmrender/renderOptions.h"
 #include "tools/xmrender/stopSignals.h"
 
-using namespace zym::detail;
+using zym::detail::mixerIsaRequestError;
 
 namespace {
 

@@ -10,6 +10,12 @@
 // Prints "xmrender: subject: reason" (or "xmrender: reason") and gives status.
 int renderFailure(int status, const std::string& subject, const std::string& reason);
 
+// Refuses an output that cannot be taken for input (the input itself, a
+// folder, an existing file without -f, a place where no file can be made)
+// before anything is read or rendered: prints its line and gives the status,
+// or gives EXIT_DONE.
+int checkOutput(const RenderOptions& options, const std::string& input, const std::string& output);
+
 // Renders input into output ("-" for standard output) as the options ask.
 // With summary, a finished render prints "INPUT -> OUTPUT: m:ss.t" on
 // standard output.

@@ -1,6 +1,7 @@
 #include "tools/xmrender/renderJobs.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,12 +69,33 @@ int childStatus(const Job& job, int waitStatus) {
     return renderFailure(EXIT_OUTPUT_FAILED, job.input, std::string("the render died of ") + strsignal(signal));
 }
 
-// Starts job in a child process; -1 when no process could be made.
+// Drops the jobs whose output cannot be taken, each refused with its line
+// before anything is rendered; gives the worst status of those refusals.
+int refuseUntakenOutputs(const RenderOptions& options, std::vector<Job>* jobs) {
+    int status = EXIT_DONE;
+    std::vector<Job> takable;
+    for (Job& job : *jobs) {
+        int refused = checkOutput(options, job.input, job.output);
+        if (refused == EXIT_DONE) takable.push_back(std::move(job));
+        status = worse(status, refused);
+    }
+    *jobs = std::move(takable);
+    return status;
+}
+
+// Starts job in a child process; -1 when no process could be made. The
+// child is sent SIGTERM when its parent ends, however it ends (killed
+// outright, the parent cannot pass a stop on), and its stop handler then
+// removes what it wrote; a parent that ended before the child asked for
+// that has left it to another parent.
 pid_t startChild(const RenderOptions& options, const Job& job) {
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid != 0) return pid;
     becomeRenderChild();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(EXIT_OUTPUT_FAILED);
     int status = renderFile(options, job.input, job.output, !options.quiet);
     std::fflush(nullptr);
     _exit(status);
@@ -122,8 +144,8 @@ int renderIntoFolder(const RenderOptions& options) {
     std::vector<Job> jobs;
     if (!planJobs(options, &jobs)) return EXIT_USAGE;
     if (!checkFolder(options.outputDir)) return EXIT_OUTPUT_FAILED;
-    if (options.jobs > 1 && jobs.size() > 1) return renderInParallel(options, jobs);
-    int status = EXIT_DONE;
+    int status = refuseUntakenOutputs(options, &jobs);
+    if (options.jobs > 1 && jobs.size() > 1) return worse(status, renderInParallel(options, jobs));
     for (const Job& job : jobs) status = worse(status, renderFile(options, job.input, job.output, !options.quiet));
     return status;
 }

@@ -32,6 +32,13 @@ const char NOTES[] =
     "--seconds, or at the --max-minutes bound, whichever it meets first; --fade\n"
     "then adds its seconds.\n"
     "\n"
+    "Profiles: tracker, the default, plays a module as the trackers it was made in\n"
+    "do, intro exactly as the Zymbrantic intro plays its own song. They differ in\n"
+    "the tempo (ticks of whole frames), Kxx key-off on tick xx, a key-off without\n"
+    "a volume envelope, one-point envelopes, volume-column slides and tremor on\n"
+    "a row's first tick, the global volume reaching every voice, E5y fine-tune,\n"
+    "the tremolo, 1xx past the Amiga table's top and EDy note delays.\n"
+    "\n"
     "Examples:\n"
     "  xmrender song.xm song.flac --loops 2 --fade 10\n"
     "  xmrender -o renders -j 4 --format flac *.xm\n"
@@ -93,6 +100,8 @@ void addLengthOptions(CLI::App* app, RenderOptions* options) {
 
 // Declares the options that change what is heard.
 void addSoundOptions(CLI::App* app, RenderOptions* options, TextValues* text) {
+    addProfileOption(app, &options->profile);
+    addInterpolationOption(app, &options->interpolation);
     app->add_option("--gain", options->gainDb, "change the level by DB decibels, -60 to 24 (loud parts clip)")
         ->type_name("DB")
         ->check(numberBetween(-60.0, 24.0, false));

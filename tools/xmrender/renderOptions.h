@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zym/replayer.h"
+
 constexpr int32_t DEFAULT_RATE = 44100;
 constexpr int32_t LOWEST_RATE = 8000;
 constexpr int32_t HIGHEST_RATE = 192000;
@@ -21,6 +23,8 @@ struct RenderOptions {
     std::string outputDir;       // -o DIR; empty without
     std::string format = "wav";  // the files' extension with -o
     int32_t rate = DEFAULT_RATE;
+    zym::Profile profile = zym::Profile::tracker;
+    zym::Interpolation interpolation = zym::Interpolation::linear;
     double seconds = -1.0;     // -1: not given
     double maxMinutes = -1.0;  // -1: not given
     int32_t loops = 1;

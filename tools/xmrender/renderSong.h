@@ -1,27 +1,19 @@
-// The render loop of xmrender: the song block by block through the output
-// stream's block filler, cut where the length asked for ends, with the fade
-// and the gain applied to the mix before it becomes 16-bit PCM.
+// The render loop of xmrender: the song from the replayer, as its settings
+// say (passes or seconds, bound, fade, gain, ...), straight into the sink's
+// write buffer, with the progress line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "tools/xmrender/renderOptions.h"
-
-namespace zym::detail {
-struct Player;
-struct PassTracker;
-}  // namespace zym::detail
+#include "zym/replayer.h"
 
 struct AudioSink;
 
 struct RenderRequest {
-    zym::detail::Player* player;        // plays the song
-    zym::detail::PassTracker* tracker;  // installed on the song; tells where its passes end
-    RenderLength length;
-    double gainDb;  // 0: the mix as it is
-    int32_t rate;   // frames per second, for the progress line
-    bool progress;  // draw the progress line on stderr
+    zym::Replayer* replayer;  // set up for the render and standing at its start
+    int32_t rate;             // frames per second, for the progress line
+    bool progress;            // draw the progress line on stderr
 };
 
 struct RenderResult {
@@ -29,13 +21,6 @@ struct RenderResult {
     bool cut = false;    // the bound ended the render before what was asked
 };
 
-// The frame where the part before the fade ends, from what the tracker
-// knows so far (the bound until it has found the end of the passes).
-int64_t mainEndFrame(const RenderRequest& request);
-
-// True when the bound ended the main part before the passes or the seconds.
-bool cutByBound(const RenderRequest& request);
-
-// Renders into sink from the song's start; false with a reason when the
-// render could not start or the sink failed.
+// Renders into sink until the song ends; false with a reason when the sink
+// failed.
 bool renderSong(const RenderRequest& request, AudioSink* sink, RenderResult* result, std::string* reason);

@@ -1,7 +1,8 @@
 // What xmrender does when it is told to stop (interrupt, termination, hang-up
 // or a closed pipe): it removes the partly written file it was rendering
-// into, asks the renders it started in other processes to stop and waits
-// for them, then dies of the same signal, as the shell expects.
+// into where that has a name (an unnamed one goes with the process), asks
+// the renders it started in other processes to stop and waits for them,
+// then dies of the same signal, as the shell expects.
 #pragma once
 
 #include <sys/types.h>

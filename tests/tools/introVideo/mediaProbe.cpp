@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -83,6 +84,8 @@ StreamFacts streamFacts(const AVFormatContext* format, int index) {
     const AVCodecParameters* parameters = stream->codecpar;
     StreamFacts facts;
     facts.codec = avcodec_get_name(parameters->codec_id);
+    const char* pixelFormat = av_get_pix_fmt_name(AVPixelFormat(parameters->format));
+    facts.pixelFormat = parameters->codec_type == AVMEDIA_TYPE_VIDEO && pixelFormat != nullptr ? pixelFormat : "";
     facts.width = parameters->width;
     facts.height = parameters->height;
     facts.frameRate = av_q2d(stream->avg_frame_rate.num != 0 ? stream->avg_frame_rate : stream->r_frame_rate);

@@ -10,7 +10,8 @@
 #include <vector>
 
 struct StreamFacts {
-    std::string codec;  // the codec's short name ("h264", "flac"...)
+    std::string codec;        // the codec's short name ("h264", "flac"...)
+    std::string pixelFormat;  // a picture's, as libavutil names it ("yuv444p"...)
     int width = 0;
     int height = 0;
     double frameRate = 0.0;  // frames per second the stream declares

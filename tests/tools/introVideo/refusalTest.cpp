@@ -1,6 +1,6 @@
-// What intro-video refuses, and what an interrupted export leaves: a clear
-// one-line message, its exit status (or, interrupted, death by the signal),
-// and no file under the name asked for (nor a partial one beside it), an
+// What intro-video refuses, and what an interrupted or killed export leaves:
+// a clear one-line message, its exit status (or, interrupted, death by the
+// signal), and no file under the name asked for nor any other beside it, an
 // existing file left as it was. Also the progress bar, drawn on a terminal
 // only.
 #include "tests/tools/toolRunner.h"
@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"LosslessWebM", {"@/intro.webm", "--lossless"}, 2, "--lossless needs .mkv or .mp4"},
         Refusal{"MissingFolder", {"@/missing/intro.mkv"}, 3, "cannot write: No such file or directory"},
         Refusal{"FolderAsOutput", {"@/folder.mkv", "-f"}, 3, "is a directory"},
+        Refusal{"PlaceWhereNoFileCanBeMade", {"/sys/intro.mkv", "-f"}, 3, "/sys/intro.mkv: cannot write: "},
         Refusal{"ExistingFile", {"@/existing.mkv", "--seconds", "0.1"}, 3, "already exists (-f replaces it)"},
         Refusal{"MissingVideoEncoder",
                 {"@/intro.mp4", "--video-encoder", "no-such-encoder"},
@@ -90,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 ".webm files cannot hold libx264's h264"},
         Refusal{"OddSize", {"@/intro.mkv", "--size", "1921x1080"}, 2, "--size: needs WxH with even sides"},
+        Refusal{"SizeBeyondMemory", {"@/intro.mp4", "--size", "8192x8192"}, 2, "would take about 5.7 GB"},
+        Refusal{"LosslessMatroskaBeyondMemory",
+                {"@/intro.mkv", "--lossless", "--size", "3840x2160"},
+                2,
+                "FFV1 pictures of 8.3 million pixels"},
+        Refusal{"UnknownChroma", {"@/intro.mkv", "--chroma", "422"}, 2, "--chroma: needs 420 or 444, not '422'"},
+        Refusal{"LosslessChroma", {"@/intro.mkv", "--lossless", "--chroma", "444"}, 2, "--chroma is for lossy"},
+        Refusal{"ChromaTheEncoderLacks",
+                {"@/intro.mkv", "--chroma", "444", "--video-encoder", "mpeg4"},
+                3,
+                "mpeg4 cannot encode 4:4:4 pictures"},
         Refusal{"TwoOutputs", {"@/intro.mkv", "@/other.mkv"}, 2, "expected one OUT"},
         Refusal{"NoLength", {"@/intro.mkv", "--seconds", "0"}, 2, "--seconds"},
         Refusal{"StartPastTheEnd", {"@/intro.mkv", "--from", "200"}, 2, "give --seconds too"}),
@@ -113,17 +125,13 @@ pid_t startExport(const std::vector<std::string>& args, const std::string& log) 
     return pid;
 }
 
-// Waits until the export has written `bytes` into its partial file (or 60 s
-// have passed); false when it never did.
-bool waitForPartialFile(const std::string& folder, std::uintmax_t bytes) {
+// Waits until the export has written `bytes` into its file in folder (or 60
+// s have passed); false when it never did.
+bool waitForExport(pid_t pid, const std::string& folder, std::int64_t bytes) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& name : folderNames(folder)) {
-            std::error_code error;
-            if (name.find(".partial-") != std::string::npos &&
-                std::filesystem::file_size(folder + "/" + name, error) >= bytes) {
-                return true;
-            }
+        if (bytesBeingWritten(pid, folder) >= bytes) {
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -131,7 +139,7 @@ bool waitForPartialFile(const std::string& folder, std::uintmax_t bytes) {
 }
 
 // A stop signal sent once (the export stops at the next frame) or twice in
-// a row (the second ends it at once).
+// a row (the second ends it at once), or SIGKILL, which ends it with no say.
 struct Stop {
     int signal;
     int times;
@@ -149,7 +157,7 @@ TEST_P(Interrupted, ExportLeavesNoFileAndDiesOfTheSignal) {
     std::filesystem::create_directory(scratch.file("out"));
     const pid_t pid = startExport({scratch.file("out/intro.mp4")}, scratch.file("log"));
     ASSERT_GT(pid, 0);
-    const bool started = waitForPartialFile(scratch.file("out"), 16 * 1024);
+    const bool started = waitForExport(pid, scratch.file("out"), 16 * 1024);
     for (int i = 0; i < stop.times; ++i) {
         kill(pid, started ? stop.signal : SIGKILL);
     }
@@ -159,14 +167,15 @@ TEST_P(Interrupted, ExportLeavesNoFileAndDiesOfTheSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), stop.signal);
     EXPECT_EQ(folderNames(scratch.file("out")), std::vector<std::string>{});
-    if (stop.times == 1) {
+    if (stop.times == 1 && stop.signal != SIGKILL) {
         const std::vector<std::uint8_t> log = readFile(scratch.file("log"));
         EXPECT_NE(std::string(log.begin(), log.end()).find("interrupted; "), std::string::npos);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         testing::Values(Stop{SIGINT, 1}, Stop{SIGTERM, 1}, Stop{SIGHUP, 1}, Stop{SIGINT, 2}));
+                         testing::Values(Stop{SIGINT, 1}, Stop{SIGTERM, 1}, Stop{SIGHUP, 1}, Stop{SIGINT, 2},
+                                         Stop{SIGKILL, 1}));
 
 TEST(VideoTools, ReplaceAnExistingFileWhenForced) {
     ScratchFolder scratch;
