@@ -584,6 +584,8 @@ void Replayer::setChannelVolume(int channel, double volume) {
     plan.scaledChannels |= uint32_t{1} << channel;
 }
 
+// The player's mixer reads it at every mix: frames of a block mixed already
+// keep the interpolation they were mixed with.
 void Replayer::setInterpolation(Interpolation interpolation) {
     if (state_ == nullptr) return;
     switch (interpolation) {
