@@ -72,6 +72,7 @@ void startNote(Mixer* mixer, Channel* channel, Sample* sample) {
     voice->currentLeft = 0;
     voice->currentRight = 0;
     voice->rampFramesLeft = 0;
+    voice->looped = 0;
 }
 
 // Voice volume 0..127 from the channel's volume, envelope, fade-out and the
@@ -141,6 +142,7 @@ void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
         voice->positionWhole = 0;
         voice->positionFraction = 0;
         voice->startOffset = 0;
+        voice->looped = 0;
     }
 }
 

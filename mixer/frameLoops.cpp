@@ -30,6 +30,40 @@ void mixRampedFramesScalar(float* out, int32_t count, FrameRun* run) {
     run->gainRight = gainRight;
 }
 
+// The values of an interpolation over a view, added one frame per pass; with
+// RAMPED the gains move by the ramp steps after every frame.
+template <bool RAMPED, typename Value>
+void mixViewFrames(float* out, int32_t count, FrameRun* run, Value value) {
+    uint64_t position = run->position;
+    float gainLeft = run->gainLeft;
+    float gainRight = run->gainRight;
+    for (int32_t i = 0; i < count; ++i, out += 2) {
+        addFrameSingle(out, value(position), gainLeft, gainRight);
+        if (RAMPED) {
+            gainLeft += run->rampLeft;
+            gainRight += run->rampRight;
+        }
+        position += run->step;
+    }
+    run->position = position;
+    run->gainLeft = gainLeft;
+    run->gainRight = gainRight;
+}
+
+template <bool RAMPED>
+void mixCubicFramesScalar(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    mixViewFrames<RAMPED>(out, count, run, [frames](uint64_t position) { return cubicFrame(frames, position); });
+}
+
+template <bool RAMPED>
+void mixSincFramesScalar(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    const SincPhase* phases = run->phases;
+    mixViewFrames<RAMPED>(out, count, run,
+                          [frames, phases](uint64_t position) { return sincFrame(frames, position, phases); });
+}
+
 // One value per pass.
 void convertToPcm16Scalar(int16_t* out, const float* in, int64_t count) {
     for (int64_t i = 0; i < count; ++i) out[i] = pcm16Value(in[i]);
@@ -37,7 +71,22 @@ void convertToPcm16Scalar(int16_t* out, const float* in, int64_t count) {
 
 }  // namespace
 
-const FrameLoops scalarFrameLoops = {mixSteadyFramesScalar, mixRampedFramesScalar, convertToPcm16Scalar};
+template <bool RAMPED>
+void mixNearestFrames(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    mixViewFrames<RAMPED>(out, count, run, [frames](uint64_t position) { return nearestFrame(frames, position); });
+}
+
+template void mixNearestFrames<false>(float* out, int32_t count, FrameRun* run);
+template void mixNearestFrames<true>(float* out, int32_t count, FrameRun* run);
+
+const FrameLoops scalarFrameLoops = {
+    {{mixNearestFrames<false>, mixNearestFrames<true>},
+     {mixSteadyFramesScalar, mixRampedFramesScalar},
+     {mixCubicFramesScalar<false>, mixCubicFramesScalar<true>},
+     {mixSincFramesScalar<false>, mixSincFramesScalar<true>}},
+    convertToPcm16Scalar,
+};
 
 void mixClampedFrames(float* out, int32_t count, FrameRun* run) {
     const int16_t* data = run->data;

@@ -3,6 +3,7 @@
 #if defined(__SSE2__)
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <cstring>
 
@@ -119,6 +120,137 @@ void mixRampedFramesSse2(float* out, int32_t count, FrameRun* run) {
     run->gainRight = gainRight;
 }
 
+// The gains of two frames in a row as [left right left right]; with RAMPED
+// the second is the first plus the ramp steps, and gains ([left right 0 0])
+// moves on by two frames.
+template <bool RAMPED>
+inline __m128 nextTwoGains(__m128* gains, __m128 ramp) {
+    if (!RAMPED) return _mm_movelh_ps(*gains, *gains);
+    const __m128 gainsB = _mm_add_ps(*gains, ramp);
+    const __m128 two = _mm_movelh_ps(*gains, gainsB);
+    *gains = _mm_add_ps(gainsB, ramp);
+    return two;
+}
+
+// Adds four frames' values (in order) times their gains to the output, in
+// single precision: [v0 v0 v1 v1] and [v2 v2 v3 v3] times two frames' gains.
+template <bool RAMPED>
+inline void addFourValues(float* out, __m128 values, __m128* gains, __m128 ramp) {
+    const __m128 first = _mm_mul_ps(_mm_unpacklo_ps(values, values), nextTwoGains<RAMPED>(gains, ramp));
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), first));
+    const __m128 second = _mm_mul_ps(_mm_unpackhi_ps(values, values), nextTwoGains<RAMPED>(gains, ramp));
+    _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), second));
+}
+
+// The last frames of a run one by one, with scalar gains from the vector
+// ones, through value; stores the position and gains back.
+template <typename Value>
+inline void finishRun(float* out, int32_t count, FrameRun* run, uint64_t position, __m128 gains, Value value) {
+    float gainLeft = _mm_cvtss_f32(gains);
+    float gainRight = _mm_cvtss_f32(_mm_shuffle_ps(gains, gains, _MM_SHUFFLE(1, 1, 1, 1)));
+    for (int32_t i = 0; i < count; ++i, out += 2) {
+        addFrameSingle(out, value(position), gainLeft, gainRight);
+        gainLeft += run->rampLeft;
+        gainRight += run->rampRight;
+        position += run->step;
+    }
+    run->position = position;
+    run->gainLeft = gainLeft;
+    run->gainRight = gainRight;
+}
+
+// The 32-bit fraction of a position, as the bits of a signed lane.
+inline int32_t fractionBits(uint64_t position) {
+    return static_cast<int32_t>(static_cast<uint32_t>(position));
+}
+
+// The Catmull-Rom values of four frames in a row, in single precision as the
+// plain loop computes them: one row of four frames per position, turned into
+// the columns a, b, c, d; c1, c2 and c3 (exact), then the polynomial in t.
+inline __m128 cubicFour(const float* frames, uint64_t p, uint64_t step, __m128i fractions) {
+    __m128 a = _mm_loadu_ps(frames + (p >> 32) - 1);
+    __m128 b = _mm_loadu_ps(frames + ((p + step) >> 32) - 1);
+    __m128 c = _mm_loadu_ps(frames + ((p + 2 * step) >> 32) - 1);
+    __m128 d = _mm_loadu_ps(frames + ((p + 3 * step) >> 32) - 1);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(c, a));
+    const __m128 c2 = _mm_sub_ps(_mm_add_ps(_mm_sub_ps(a, _mm_mul_ps(_mm_set1_ps(2.5f), b)),
+                                            _mm_mul_ps(_mm_set1_ps(2.0f), c)),
+                                 _mm_mul_ps(half, d));
+    const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(d, a)),
+                                 _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(b, c)));
+    const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 8)), _mm_set1_ps(0x1p-24f));
+    __m128 v = _mm_add_ps(c2, _mm_mul_ps(t, c3));
+    v = _mm_add_ps(c1, _mm_mul_ps(t, v));
+    return _mm_add_ps(b, _mm_mul_ps(t, v));
+}
+
+// Cubic interpolation, four frames per pass; with RAMPED the gains step once
+// per frame, else they stay.
+template <bool RAMPED>
+void mixCubicFramesSse2(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    const uint64_t step = run->step;
+    uint64_t position = run->position;
+    const __m128 ramp = _mm_setr_ps(run->rampLeft, run->rampRight, 0.0f, 0.0f);
+    __m128 gains = _mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f);
+    __m128i fractions = _mm_setr_epi32(fractionBits(position), fractionBits(position + step),
+                                       fractionBits(position + 2 * step), fractionBits(position + 3 * step));
+    const __m128i fractionStep = _mm_set1_epi32(fractionBits(4 * step));
+    for (int32_t pass = 0; pass < count >> 2; ++pass, out += 8) {
+        const __m128 v = cubicFour(frames, position, step, fractions);
+        fractions = _mm_add_epi32(fractions, fractionStep);
+        position += 4 * step;
+        addFourValues<RAMPED>(out, v, &gains, ramp);
+    }
+    finishRun(out, count & 3, run, position, gains, [frames](uint64_t p) { return cubicFrame(frames, p); });
+}
+
+// The sinc value of one frame in lane 0, summed in the plain loop's order:
+// the 16 products in four groups, l_j = p_j + p_(j+8), the pairs
+// (l_0 + l_1) .. (l_6 + l_7), then the quads and their sum.
+inline __m128 sincValue(const float* frames, uint64_t position, const SincPhase* phases) {
+    const float* x = frames + (position >> 32) - SINC_REACH.before;
+    const SincPhase& phase = sincPhaseAt(phases, position);
+    const __m128 between = _mm_set1_ps(sincBetween(position));
+    __m128 products[4];
+    for (int g = 0; g < 4; ++g) {
+        const __m128 weights = _mm_add_ps(_mm_load_ps(phase.weights + 4 * g),
+                                          _mm_mul_ps(between, _mm_load_ps(phase.slopes + 4 * g)));
+        products[g] = _mm_mul_ps(_mm_loadu_ps(x + 4 * g), weights);
+    }
+    const __m128 low = _mm_add_ps(products[0], products[2]);
+    const __m128 high = _mm_add_ps(products[1], products[3]);
+    const __m128 pairs = _mm_add_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)),
+                                    _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128 quads = _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_add_ss(quads, _mm_movehl_ps(quads, quads));
+}
+
+// Sinc interpolation, four frames per pass; with RAMPED the gains step once
+// per frame, else they stay.
+template <bool RAMPED>
+void mixSincFramesSse2(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    const SincPhase* phases = run->phases;
+    const uint64_t step = run->step;
+    uint64_t position = run->position;
+    const __m128 ramp = _mm_setr_ps(run->rampLeft, run->rampRight, 0.0f, 0.0f);
+    __m128 gains = _mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f);
+    for (int32_t pass = 0; pass < count >> 2; ++pass, out += 8) {
+        const __m128 v0 = sincValue(frames, position, phases);
+        const __m128 v1 = sincValue(frames, position + step, phases);
+        const __m128 v2 = sincValue(frames, position + 2 * step, phases);
+        const __m128 v3 = sincValue(frames, position + 3 * step, phases);
+        position += 4 * step;
+        const __m128 values = _mm_movelh_ps(_mm_unpacklo_ps(v0, v1), _mm_unpacklo_ps(v2, v3));
+        addFourValues<RAMPED>(out, values, &gains, ramp);
+    }
+    finishRun(out, count & 3, run, position, gains,
+              [frames, phases](uint64_t p) { return sincFrame(frames, p, phases); });
+}
+
 // Eight values per pass: clipped in floats first (a NaN becomes -32768, as
 // maxps returns its second operand), so the rounding conversion and the
 // saturating pack never see a value out of range.
@@ -134,7 +266,13 @@ void convertToPcm16Sse2(int16_t* out, const float* in, int64_t count) {
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }
 
-const FrameLoops loops = {mixSteadyFramesSse2, mixRampedFramesSse2, convertToPcm16Sse2};
+const FrameLoops loops = {
+    {{mixNearestFrames<false>, mixNearestFrames<true>},
+     {mixSteadyFramesSse2, mixRampedFramesSse2},
+     {mixCubicFramesSse2<false>, mixCubicFramesSse2<true>},
+     {mixSincFramesSse2<false>, mixSincFramesSse2<true>}},
+    convertToPcm16Sse2,
+};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The frame loops for SSE2, which every x86-64 processor has: two frames per
-// pass, in exactly the roundings of the plain loops (mixer/frameLoops.h).
+// pass (cubic and sinc four), in exactly the roundings of the plain loops
+// (mixer/frameLoops.h).
 #pragma once
 
 #include "mixer/frameLoops.h"

@@ -10,7 +10,8 @@ namespace {
 constexpr int64_t FRAME = int64_t{1} << 32;
 
 // Subtracts the loop length from the whole part until it lies before the loop
-// end (at once, however far past it the position is); the fraction stays.
+// end (at once, however far past it the position is); the fraction stays. A
+// voice that wraps has been round its loop.
 void wrapForward(Voice* voice, const Sample& sample) {
     const int64_t loopEnd = int64_t{sample.loopStart} + sample.loopLength;
     const int64_t whole = voice->positionWhole;
@@ -19,6 +20,7 @@ void wrapForward(Voice* voice, const Sample& sample) {
     const int64_t past = whole - loopEnd;
     const int64_t wraps = past < sample.loopLength ? 1 : past / sample.loopLength + 1;
     voice->positionWhole = static_cast<int32_t>(whole - wraps * sample.loopLength);
+    voice->looped = 1;
 }
 
 // Reflects the position at the loop end E (P = 2E - P - 1) and at the loop
@@ -54,6 +56,7 @@ void reflectPingPong(Voice* voice, const Sample& sample) {
     }
     setVoicePosition(voice, static_cast<int64_t>(position));
     voice->direction = forward ? 1 : 2;
+    voice->looped = 1;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "mixer/frameLoops.h"
 #include "mixer/loopEvents.h"
 #include "mixer/mixerIsa.h"
+#include "mixer/sincTable.h"
 #include "mixer/voice.h"
 #include "song/loopRepeats.h"
+#include "song/paddedFrames.h"
 #include "song/song.h"
 
 #include <cmath>
@@ -147,9 +149,10 @@ void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, b
         const int64_t inside = framesInside(static_cast<uint64_t>(position), static_cast<uint64_t>(-step), count);
         tail = inside < count ? count - static_cast<int32_t>(inside) : 0;
     }
+    const InterpolationLoops& linear = loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)];
     if (head == 0 && tail == 0) {
-        if (ramped) loops.ramped(out, count, run);
-        else loops.steady(out, count, run);
+        if (ramped) linear.ramped(out, count, run);
+        else linear.steady(out, count, run);
         return;
     }
     const float rampLeft = run->rampLeft;
@@ -157,11 +160,105 @@ void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, b
     if (!ramped) run->rampLeft = run->rampRight = 0.0f;
     mixClampedFrames(out, head, run);
     const int32_t body = count - head - tail;
-    if (ramped) loops.ramped(out + 2 * head, body, run);
-    else loops.steady(out + 2 * head, body, run);
+    if (ramped) linear.ramped(out + 2 * head, body, run);
+    else linear.steady(out + 2 * head, body, run);
     mixClampedFrames(out + 2 * (head + body), tail, run);
     run->rampLeft = rampLeft;
     run->rampRight = rampRight;
+}
+
+// Where a padded view's buffer lies: its frames and the frame number of its
+// first one, and how many it holds (no buffer: none).
+struct PaddedView {
+    const float* frames;
+    bool loop;  // the loop view, else the note view
+    int64_t first;
+    int64_t size;
+};
+
+// The view the voice reads: the loop view once it has been round its loop
+// (or moves backward, which only a turn makes it do) while it lies in the
+// loop, else the note view.
+PaddedView viewFor(const Voice& voice, const Sample& sample) {
+    const int64_t loopStart = sample.loopStart;
+    const int64_t loopEnd = loopStart + sample.loopLength;
+    const uint32_t loopFrames = loopViewFrames(sample);
+    const bool roundTheLoop = voice.direction != 1 || voice.looped != 0;
+    if (loopFrames > 0 && roundTheLoop && voice.positionWhole >= loopStart - 1 && voice.positionWhole <= loopEnd)
+        return {sample.paddedLoop, true, loopStart - PADDING_FRAMES, sample.paddedLoop ? loopFrames : 0};
+    const int64_t noteFrames = int64_t{sample.length} + 2 * PADDING_FRAMES;
+    return {sample.paddedFrames, false, -int64_t{PADDING_FRAMES}, sample.paddedFrames ? noteFrames : 0};
+}
+
+FrameReach reachOf(InterpolationMode mode) {
+    switch (mode) {
+    case InterpolationMode::NEAREST: return NEAREST_REACH;
+    case InterpolationMode::CUBIC: return CUBIC_REACH;
+    default: return SINC_REACH;
+    }
+}
+
+// True when every frame the count frames of the run read lies in the view's
+// buffer; the run's position is still the voice's.
+bool readsInside(const PaddedView& view, const FrameRun& run, int32_t count, FrameReach reach) {
+    __extension__ typedef __int128 Wide;
+    const Wide first = static_cast<int64_t>(run.position);
+    const Wide last = first + Wide{static_cast<int64_t>(run.step)} * (count - 1);
+    const Wide low = (first < last ? first : last) >> 32;
+    const Wide high = (first < last ? last : first) >> 32;
+    return low - reach.before >= view.first && high + reach.after < view.first + view.size;
+}
+
+// The value of an interpolation at the position from the frames gathered
+// around it by the view's frame function, as the loops compute it there.
+float gatheredValue(InterpolationMode mode, const PaddedView& view, const Sample& sample, const FrameRun& run) {
+    const FrameReach reach = reachOf(mode);
+    const int64_t whole = static_cast<int64_t>(run.position) >> 32;
+    float frames[SINC_TAPS];
+    for (int32_t j = 0; j <= reach.before + reach.after; ++j) {
+        const int64_t n = whole - reach.before + j;
+        frames[j] = view.loop ? loopViewFrame(sample, n) : noteViewFrame(sample, n);
+    }
+    const uint64_t local = (uint64_t{static_cast<uint32_t>(reach.before)} << 32) |
+                           static_cast<uint32_t>(run.position);
+    switch (mode) {
+    case InterpolationMode::NEAREST: return nearestFrame(frames, local);
+    case InterpolationMode::CUBIC: return cubicFrame(frames, local);
+    default: return sincFrame(frames, local, run.phases);
+    }
+}
+
+// Mixes count frames of a view frame by frame through the view's frame
+// function: for a run some of whose reads would leave the buffer, which no
+// voice that the sequencer and the mixer move makes (a guard against a voice
+// put anywhere by other code).
+void mixGathered(InterpolationMode mode, const PaddedView& view, const Sample& sample, float* out, int32_t count,
+                 FrameRun* run) {
+    for (int32_t i = 0; i < count; ++i, out += 2) {
+        addFrameSingle(out, gatheredValue(mode, view, sample, *run), run->gainLeft, run->gainRight);
+        run->gainLeft += run->rampLeft;
+        run->gainRight += run->rampRight;
+        run->position += run->step;
+    }
+}
+
+// Mixes count frames with an interpolation over a padded view: the voice's
+// view, read by the instruction set's loop where every read lies in its
+// buffer.
+void mixViewRun(const FrameLoops& loops, InterpolationMode mode, const Voice& voice, const Sample& sample,
+                float* out, int32_t count, FrameRun* run, bool ramped) {
+    const PaddedView view = viewFor(voice, sample);
+    if (!readsInside(view, *run, count, reachOf(mode))) {
+        mixGathered(mode, view, sample, out, count, run);
+        return;
+    }
+    const uint64_t origin = static_cast<uint64_t>(view.first) << 32;
+    run->frames = view.frames;
+    run->position -= origin;
+    const InterpolationLoops& chosen = loops.interpolations[static_cast<int>(mode)];
+    if (ramped) chosen.ramped(out, count, run);
+    else chosen.steady(out, count, run);
+    run->position += origin;
 }
 
 // Mixes one span of count frames from the voice's position and stores the
@@ -169,9 +266,9 @@ void mixRun(const FrameLoops& loops, float* out, int32_t count, FrameRun* run, b
 // ramp whose levels are both 0 only moves the position: adding v x 0 leaves
 // every float of a cleared span as it is (a sum with +0 or -0 never turns a
 // float other than -0 into another, and a span cleared to +0 never holds -0).
-void mixSpan(const FrameLoops& loops, Voice* voice, const Sample& sample, float* out, int32_t count,
-             const RampPlan& ramp) {
-    FrameRun run;
+void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, const Sample& sample, float* out,
+             int32_t count, const RampPlan& ramp) {
+    FrameRun run{};
     run.data = sample.data;
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
     run.step = voice->direction == 1 ? step : 0 - step;
@@ -186,9 +283,14 @@ void mixSpan(const FrameLoops& loops, Voice* voice, const Sample& sample, float*
     run.rampLeft = ramp.stepLeft;
     run.rampRight = ramp.stepRight;
     if (count == 0) return;
-    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0)
+    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0) {
         run.position += run.step * static_cast<uint32_t>(count);
-    else mixRun(loops, out, count, &run, ramp.frames > 0);
+    } else if (mode == InterpolationMode::LINEAR) {
+        mixRun(loops, out, count, &run, ramp.frames > 0);
+    } else {
+        run.phases = mode == InterpolationMode::SINC ? sincPhasesFor(step) : nullptr;
+        mixViewRun(loops, mode, *voice, sample, out, count, &run, ramp.frames > 0);
+    }
     setVoicePosition(voice, static_cast<int64_t>(run.position));
     if (ramp.frames > 0) {
         voice->currentLeft = static_cast<int32_t>(std::nearbyint(run.gainLeft * 255.0f * 256.0f));
@@ -220,14 +322,15 @@ uint64_t quotientRoundingUp(uint64_t n, uint64_t d, double reciprocal) {
 }
 
 // The position in which mixVoice's spans leave a voice after frames steady
-// frames in a forward loop, found pass by pass instead of span by span, and
-// whether they read only frames before the loop's end. Pass k ends at the
-// first frame at or past k loop lengths from the start, where mixVoice wraps,
-// provided that the look-ahead from where the pass begins counts the pass's
-// frames, or one fewer (then a span of one frame reaches the end). Any other
-// count (past the end: a read at the loop's end and a wrap one frame late) or
-// a step out of the look-ahead's reach gives false.
-bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, uint64_t* end) {
+// frames in a forward loop, found pass by pass instead of span by span, the
+// passes (the wraps on the way), and whether they read only frames before the
+// loop's end. Pass k ends at the first frame at or past k loop lengths from
+// the start, where mixVoice wraps, provided that the look-ahead from where
+// the pass begins counts the pass's frames, or one fewer (then a span of one
+// frame reaches the end). Any other count (past the end: a read at the loop's
+// end and a wrap one frame late) or a step out of the look-ahead's reach
+// gives false.
+bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, uint64_t* end, uint64_t* wraps) {
     const uint64_t start = static_cast<uint64_t>(voicePosition(voice));
     const uint64_t loopStart = uint64_t{sample.loopStart} << 32;
     const uint64_t loopLength = uint64_t{sample.loopLength} << 32;
@@ -255,37 +358,64 @@ bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, 
         passes += 1;
     }
     *end = start + static_cast<uint64_t>(frames) * step - passes * loopLength;
+    *wraps = passes;
     return true;
 }
 
+// True when a run of frames steady frames from offset (32.32, from the loop's
+// start) reads only frames that the loop repeats hold (linear) or that the
+// loop view holds as mixVoice's spans would read them: a voice that has not
+// been round its loop yet reads the note view, which before the loop's start
+// holds the sample's own frames.
+bool repeatsHoldRun(InterpolationMode mode, const Voice& voice, const Sample& sample, uint64_t offset,
+                    int32_t frames) {
+    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    const UnsignedWide lastRead = offset + static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames - 1);
+    if (mode == InterpolationMode::LINEAR) return (lastRead >> 32) + 1 < LOOP_REPEAT_FRAMES;
+    const FrameReach reach = reachOf(mode);
+    if (sample.paddedLoop == nullptr || loopViewFrames(sample) != LOOP_REPEAT_FRAMES + 2 * PADDING_FRAMES)
+        return false;
+    if (voice.looped == 0 && (offset >> 32) < static_cast<uint64_t>(reach.before)) return false;
+    return (lastRead >> 32) + static_cast<uint32_t>(reach.after) < LOOP_REPEAT_FRAMES + PADDING_FRAMES;
+}
+
 // Mixes a steady voice in a short forward loop in one run over the sample's
-// loop repeats instead of one run per pass of the loop (a silent one only
-// moves on), when followLoopPasses finds mixVoice's spans reading only frames
-// before the loop's end and the run stays inside the repeats: every frame
-// then reads and adds what it would. False, with nothing changed, otherwise.
+// loop repeats (or its loop view) instead of one run per pass of the loop (a
+// silent one only moves on), when followLoopPasses finds mixVoice's spans
+// reading only frames before the loop's end and the run stays inside the
+// repeats: every frame then reads and adds what it would. False, with nothing
+// changed, otherwise.
 bool mixAcrossLoopPasses(const Mixer& mixer, const FrameLoops& loops, Voice* voice, const Sample& sample,
                          float* out, int32_t frames) {
     if (voice->direction != 1 || sample.loopMode != LOOP_FORWARD || sample.data == nullptr) return false;
+    const InterpolationMode mode = mixer.interpolation;
     const bool silent = voice->leftLevel == 0 && voice->rightLevel == 0;
     const uint64_t offset = static_cast<uint64_t>(voicePosition(*voice)) - (uint64_t{sample.loopStart} << 32);
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
-    const UnsignedWide lastRead = offset + static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames - 1);
-    if (!silent && (lastRead >> 32) + 1 >= LOOP_REPEAT_FRAMES) return false;
+    if (!silent && !repeatsHoldRun(mode, *voice, sample, offset, frames)) return false;
     Voice copy = *voice;
     uint64_t end = 0;
+    uint64_t wraps = 0;
     // Levels settled and no ramp running: every span of the call is steady.
-    if (setUpRamp(mixer, &copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end)) return false;
+    if (setUpRamp(mixer, &copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end, &wraps)) return false;
     if (!silent) {
-        FrameRun run;
-        run.data = sample.loopRepeats;
+        FrameRun run{};
         run.step = step;
-        run.position = offset;
         run.gainLeft = static_cast<float>(voice->leftLevel) * LEVEL_TO_GAIN;
         run.gainRight = static_cast<float>(voice->rightLevel) * LEVEL_TO_GAIN;
         run.rampLeft = run.rampRight = 0.0f;
-        loops.steady(out, frames, &run);
+        if (mode == InterpolationMode::LINEAR) {
+            run.data = sample.loopRepeats;
+            run.position = offset;
+        } else {
+            run.frames = sample.paddedLoop;
+            run.position = offset + (uint64_t{PADDING_FRAMES} << 32);
+            run.phases = mode == InterpolationMode::SINC ? sincPhasesFor(step) : nullptr;
+        }
+        loops.interpolations[static_cast<int>(mode)].steady(out, frames, &run);
     }
     setVoicePosition(&copy, static_cast<int64_t>(end));
+    if (wraps > 0) copy.looped = 1;
     *voice = copy;
     return true;
 }
@@ -305,7 +435,7 @@ void mixVoice(const Mixer& mixer, const FrameLoops& loops, Voice* voice, float* 
             voice->rampFramesLeft = ramp.frames;
             if (count > ramp.frames) count = ramp.frames;
         }
-        mixSpan(loops, voice, sample, out, count, ramp);
+        mixSpan(loops, mixer.interpolation, voice, sample, out, count, ramp);
         const bool rampCut = ramp.frames > 0 && finishRamp(voice, ramp, count, plan.count);
         if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
         out += 2 * count;

@@ -32,6 +32,10 @@ struct Voice {
     float rampStepLeft;  // gain change per output frame during a ramp
     float rampStepRight;
     int32_t rampFramesLeft;  // 0: no ramp running
+    // 1 once the mixer has wrapped or turned the voice at a loop boundary, 0
+    // from a note start or a rewind: the wider interpolations then read the
+    // loop's own frames around it, not the frames a note plays from its start.
+    int32_t looped;
 };
 
 constexpr int VOICE_COUNT = 64;

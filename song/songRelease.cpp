@@ -18,6 +18,8 @@ void releaseInstruments(Song* song) {
             if (sample == nullptr || sample == &emptySample) continue;
             releaseMemory(sample->data);
             releaseMemory(sample->loopRepeats);
+            releaseMemory(sample->paddedFrames);
+            releaseMemory(sample->paddedLoop);
             releaseMemory(sample);
         }
     }

@@ -1,9 +1,11 @@
 // Sample reading: the 40-byte header with lengths turned into frames, and the
-// data widened to 16 bits, delta-decoded and given its loop-continuation frame.
+// data widened to 16 bits, delta-decoded and given its loop-continuation frame,
+// its loop repeats and its padded views.
 #include "song/xmSamples.h"
 
 #include "song/loopRepeats.h"
 #include "song/moduleSource.h"
+#include "song/paddedFrames.h"
 #include "song/song.h"
 #include "song/songMemory.h"
 #include "song/xmFormat.h"
@@ -100,7 +102,7 @@ bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* sta
     widenFrames(sample);
     decodeDeltas(sample);
     writeLoopContinuation(sample);
-    return writeLoopRepeats(sample);
+    return writeLoopRepeats(sample) && writePaddedFrames(sample);
 }
 
 }  // namespace zym::detail

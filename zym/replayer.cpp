@@ -584,7 +584,17 @@ void Replayer::setChannelVolume(int channel, double volume) {
     plan.scaledChannels |= uint32_t{1} << channel;
 }
 
-void Replayer::setInterpolation(Interpolation) {}
+// The player's mixer reads it at every mix: frames of a block mixed already
+// keep the interpolation they were mixed with.
+void Replayer::setInterpolation(Interpolation interpolation) {
+    if (state_ == nullptr) return;
+    switch (interpolation) {
+    case Interpolation::nearest: state_->player.interpolation = InterpolationMode::NEAREST; break;
+    case Interpolation::linear: state_->player.interpolation = InterpolationMode::LINEAR; break;
+    case Interpolation::cubic: state_->player.interpolation = InterpolationMode::CUBIC; break;
+    case Interpolation::sinc: state_->player.interpolation = InterpolationMode::SINC; break;
+    }
+}
 
 void Replayer::setStereoSeparation(int percent) {
     if (state_ != nullptr) state_->separation = std::clamp(percent, 0, 200);

@@ -2,6 +2,7 @@
 
 #include "mixer/voice.h"
 #include "song/loopRepeats.h"
+#include "song/paddedFrames.h"
 #include "song/song.h"
 #include "song/songMemory.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr uint32_t SAMPLE_FRAMES = 20000;
 
 // Sample data of random content with the loop-continuation and guard frames,
-// and the loop repeats of a short forward loop, as the reader leaves them.
+// the loop repeats of a short forward loop and the padded views, as the
+// reader leaves them.
 struct BenchSample {
     std::vector<int16_t> storage;
     Sample sample{};
@@ -38,8 +40,12 @@ BenchSample* makeSample(uint8_t loopMode, uint32_t loopFrames) {
     const uint32_t loopEnd = SAMPLE_FRAMES;
     owned.storage[loopEnd] = loopMode == LOOP_PINGPONG ? owned.storage[loopEnd - 1] : owned.storage[loopStart];
     releaseMemory(owned.sample.loopRepeats);
-    // Without the memory for them the voices run span by span.
+    releaseMemory(owned.sample.paddedFrames);
+    releaseMemory(owned.sample.paddedLoop);
+    // Without the memory for them the voices run span by span (or, for the
+    // wider interpolations, through their frame functions).
     static_cast<void>(writeLoopRepeats(&owned.sample));
+    static_cast<void>(writePaddedFrames(&owned.sample));
     return &owned;
 }
 

@@ -1,4 +1,5 @@
-// mixVoices throughput on every instruction set this machine runs, reported
+// mixVoices throughput with each interpolation on every instruction set this
+// machine runs, reported
 // as time per voice-frame (one voice adding one output frame) and as an
 // estimate of core cycles per voice-frame: 64 looping voices forward and
 // ping-pong, steady or ramping on every frame; 4 voices; 64 voices on loops of
@@ -53,11 +54,13 @@ struct Workload {
     bool silent;
 };
 
-// Mixes calls of 882 frames (rampLength frames with ramps) on isa.
-void mixBenchmark(benchmark::State& state, MixerIsa isa, Workload work) {
+// Mixes calls of 882 frames (rampLength frames with ramps) on isa with the
+// interpolation.
+void mixBenchmark(benchmark::State& state, MixerIsa isa, InterpolationMode mode, Workload work) {
     setMixerIsa(isa);
     auto mixer = std::make_unique<Mixer>();
     setMixerRate(mixer.get(), 44100);
+    mixer->interpolation = mode;
     mixbench::setUpVoices(mixer.get(), work.voices, work.loopMode, work.loopFrames, work.silent);
     const int32_t frames = work.ramps ? mixer->rampLength : 882;
     std::vector<float> span(2 * static_cast<size_t>(frames));
@@ -95,17 +98,23 @@ int main(int argc, char** argv) {
         {"ShortLoops64", 64, LOOP_FORWARD, false, 16, false},
         {"Silent64", 64, LOOP_FORWARD, false, 0, true},
     };
-    for (MixerIsa isa : ALL_MIXER_ISAS) {
-        if (!mixerIsaAvailable(isa)) continue;
-        for (const Workload& work : workloads)
-            benchmark::RegisterBenchmark((std::string(work.name) + "/" + mixerIsaName(isa)).c_str(), mixBenchmark,
-                                         isa, work)
-                // With repetitions, the fastest one too: on a shared machine
-                // the least disturbed run.
-                ->ComputeStatistics("min", [](const std::vector<double>& values) {
-                    return *std::min_element(values.begin(), values.end());
-                });
-    }
+    const std::pair<InterpolationMode, const char*> modes[] = {{InterpolationMode::LINEAR, "linear"},
+                                                               {InterpolationMode::NEAREST, "nearest"},
+                                                               {InterpolationMode::CUBIC, "cubic"},
+                                                               {InterpolationMode::SINC, "sinc"}};
+    for (const auto& [mode, modeName] : modes)
+        for (MixerIsa isa : ALL_MIXER_ISAS) {
+            if (!mixerIsaAvailable(isa)) continue;
+            for (const Workload& work : workloads)
+                benchmark::RegisterBenchmark(
+                    (std::string(work.name) + "/" + mixerIsaName(isa) + "/" + modeName).c_str(), mixBenchmark, isa,
+                    mode, work)
+                    // With repetitions, the fastest one too: on a shared machine
+                    // the least disturbed run.
+                    ->ComputeStatistics("min", [](const std::vector<double>& values) {
+                        return *std::min_element(values.begin(), values.end());
+                    });
+        }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

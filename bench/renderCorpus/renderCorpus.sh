@@ -2,12 +2,14 @@
 # Whole-song render speed of xmrender against the XM players a user would pick
 # instead (xmp and openmpt123, each timed when installed), side by side in one
 # run: every module of a folder is rendered by each program with the same
-# settings (44,100 Hz, 16-bit stereo, linear interpolation, the whole song
-# once, written to a WAV file), and a table gives the wall times, the ratio of
-# xmrender's time to the faster peer's, and the median and worst ratios.
+# settings (44,100 Hz, 16-bit stereo, linear interpolation unless asked
+# otherwise, the whole song once, written to a WAV file), and a table gives the
+# wall times, the ratio of xmrender's time to the faster peer's, and the median
+# and worst ratios.
 #
 #   bench/renderCorpus/renderCorpus.sh [--runs N] [--cpu N|--no-pin] [--xmrender PATH]
-#                                      [--baseline PATH] [CORPUS_DIR]
+#                                      [--interpolation KIND] [--baseline PATH]
+#                                      [--baseline-interpolation KIND] [CORPUS_DIR]
 #   cmake --build --preset default --target render-corpus
 #
 # --runs N       renders each module N times with each program (default 5) and
@@ -17,8 +19,15 @@
 #                (default 3); --no-pin leaves the scheduler free. The pinning
 #                is done once, so no time of a pinning tool is counted.
 # --xmrender     the xmrender to time (default build/tools/xmrender/xmrender).
+# --interpolation KIND
+#                nearest, linear, cubic or sinc: xmrender is given
+#                --interpolation KIND, openmpt123 --filter 1, 2, 4 or 8 and xmp
+#                -i nearest, linear or spline (xmp has no sinc and sits out).
 # --baseline     another xmrender (an older build, say) timed alongside in the
 #                column "baseline" with its own ratio; it is no peer.
+# --baseline-interpolation KIND
+#                the baseline's interpolation (default: as --interpolation), so
+#                that one run times sinc beside linear, say.
 # CORPUS_DIR     defaults to the xm-corpus folder beside the source tree.
 #
 # The files are written to a scratch folder (removed at the end) on the same
@@ -32,6 +41,8 @@ baseline=""
 corpus="$root/../shared/xm-corpus"
 runs=5
 cpu=3
+interpolation=""
+baselineInterpolation=""
 
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -40,11 +51,25 @@ while [[ $# -gt 0 ]]; do
         --no-pin) cpu=""; shift ;;
         --xmrender) xmrender="$2"; shift 2 ;;
         --baseline) baseline="$2"; shift 2 ;;
-        -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --interpolation) interpolation="$2"; shift 2 ;;
+        --baseline-interpolation) baselineInterpolation="$2"; shift 2 ;;
+        -h|--help) sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "renderCorpus: unknown option $1 (see --help)" >&2; exit 2 ;;
         *) corpus="$1"; shift ;;
     esac
 done
+
+# The peers' names for the interpolation.
+case "${interpolation:-linear}" in
+    nearest) mptFilter=1 xmpInterpolation=nearest ;;
+    linear) mptFilter=2 xmpInterpolation=linear ;;
+    cubic) mptFilter=4 xmpInterpolation=spline ;;
+    sinc) mptFilter=8 xmpInterpolation="" ;;
+    *) echo "renderCorpus: unknown interpolation '$interpolation' (nearest, linear, cubic or sinc)" >&2; exit 2 ;;
+esac
+ownOptions=(${interpolation:+--interpolation "$interpolation"})
+baselineInterpolation=${baselineInterpolation:-$interpolation}
+baselineOptions=(${baselineInterpolation:+--interpolation "$baselineInterpolation"})
 
 for program in "$xmrender" ${baseline:+"$baseline"}; do
     if [[ ! -x "$program" ]]; then
@@ -73,18 +98,18 @@ fi
 programs=(xmrender)
 [[ -n "$baseline" ]] && programs+=(baseline)
 peers=()
-command -v xmp > /dev/null && peers+=(xmp)
+command -v xmp > /dev/null && [[ -n "$xmpInterpolation" ]] && peers+=(xmp)
 command -v openmpt123 > /dev/null && peers+=(openmpt123)
 programs+=(${peers[@]+"${peers[@]}"})
 
 # How program $1 renders module $2 to file $3 with the shared settings.
 runProgram() {
     case "$1" in
-        xmrender) "$xmrender" "$2" "$3" --quiet ;;
-        baseline) "$baseline" "$2" "$3" --quiet ;;
-        xmp) xmp --norc --nocmd --quiet -f 44100 -b 16 -i linear -o "$3" "$2" ;;
+        xmrender) "$xmrender" "$2" "$3" --quiet ${ownOptions[@]+"${ownOptions[@]}"} ;;
+        baseline) "$baseline" "$2" "$3" --quiet ${baselineOptions[@]+"${baselineOptions[@]}"} ;;
+        xmp) xmp --norc --nocmd --quiet -f 44100 -b 16 -i "$xmpInterpolation" -o "$3" "$2" ;;
         openmpt123) openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float \
-                        --filter 2 --dither 0 --force --output "$3" "$2" ;;
+                        --filter "$mptFilter" --dither 0 --force --output "$3" "$2" ;;
     esac
 }
 

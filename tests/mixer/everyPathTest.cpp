@@ -1,6 +1,7 @@
 // Every module of the corpus rendered whole (one pass, as xmrender renders
 // it) through the block filler on every instruction set this machine runs:
-// each gives the same 16-bit output, block for block. One test per module.
+// each gives the same 16-bit output, block for block; and the first minute
+// of it with each of the other interpolations. One test per module.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mixer/interpolation.h"
 #include "mixer/mixerIsa.h"
 #include "output/offlineRender.h"
 #include "output/passTracker.h"
@@ -21,8 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Longer songs are cut here, so that one test stays short on the slow builds.
+// Longer songs are cut here, so that one test stays short on the slow builds;
+// with the interpolations other than linear, shorter.
 constexpr int64_t MAX_FRAMES = int64_t{6} * 60 * 44100;
+constexpr int64_t MAX_OTHER_FRAMES = int64_t{60} * 44100;
 
 // FNV-1a over the bytes of one block.
 uint64_t blockHash(const int16_t* values, size_t count) {
@@ -32,14 +36,16 @@ uint64_t blockHash(const int16_t* values, size_t count) {
     return hash;
 }
 
-// The hashes of the blocks of one pass of the song, rendered on isa.
-std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa) {
+// The hashes of the blocks of one pass of the song (at most maxFrames),
+// rendered on isa with the interpolation.
+std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa, InterpolationMode mode, int64_t maxFrames) {
     EXPECT_TRUE(setMixerIsa(isa));
     auto player = std::make_unique<Player>();
     player->song = song;
+    player->interpolation = mode;
     PassTracker tracker;
     trackPasses(player.get(), &tracker, PlayPlan{});
-    const int64_t frames = measureSongFrames(player.get(), &tracker, MAX_FRAMES);
+    const int64_t frames = measureSongFrames(player.get(), &tracker, maxFrames);
     std::vector<uint64_t> hashes;
     if (!beginOfflineRender(player.get())) {
         ADD_FAILURE() << "the offline render did not begin";
@@ -65,15 +71,21 @@ TEST_P(EveryMixerPath, RendersTheCorpusToTheSameBytes) {
     LoadedSong song(loadBytes(bytes));
     ASSERT_NE(song, nullptr);
     const MixerIsa chosen = activeMixerIsa();
-    std::vector<uint64_t> expected = renderedBlocks(song.get(), MixerIsa::SCALAR);
-    ASSERT_FALSE(expected.empty());
-    for (MixerIsa isa : ALL_MIXER_ISAS) {
-        if (isa == MixerIsa::SCALAR || !mixerIsaAvailable(isa)) continue;
-        const std::vector<uint64_t> actual = renderedBlocks(song.get(), isa);
-        ASSERT_EQ(actual.size(), expected.size()) << mixerIsaName(isa);
-        for (size_t block = 0; block < expected.size(); ++block)
-            ASSERT_EQ(actual[block], expected[block])
-                << mixerIsaName(isa) << " differs from scalar in block " << block;
+    const char* names[] = {"nearest", "linear", "cubic", "sinc"};
+    for (InterpolationMode mode : {InterpolationMode::LINEAR, InterpolationMode::NEAREST, InterpolationMode::CUBIC,
+                                   InterpolationMode::SINC}) {
+        SCOPED_TRACE(names[static_cast<int>(mode)]);
+        const int64_t maxFrames = mode == InterpolationMode::LINEAR ? MAX_FRAMES : MAX_OTHER_FRAMES;
+        std::vector<uint64_t> expected = renderedBlocks(song.get(), MixerIsa::SCALAR, mode, maxFrames);
+        ASSERT_FALSE(expected.empty());
+        for (MixerIsa isa : ALL_MIXER_ISAS) {
+            if (isa == MixerIsa::SCALAR || !mixerIsaAvailable(isa)) continue;
+            const std::vector<uint64_t> actual = renderedBlocks(song.get(), isa, mode, maxFrames);
+            ASSERT_EQ(actual.size(), expected.size()) << mixerIsaName(isa);
+            for (size_t block = 0; block < expected.size(); ++block)
+                ASSERT_EQ(actual[block], expected[block])
+                    << mixerIsaName(isa) << " differs from scalar in block " << block;
+        }
     }
     setMixerIsa(chosen);
 }

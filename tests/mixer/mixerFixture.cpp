@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "song/loopRepeats.h"
+#include "song/paddedFrames.h"
 #include "song/songMemory.h"
 
 using namespace zym::detail;
@@ -35,11 +36,14 @@ std::unique_ptr<OwnedSample> makeSample(const std::vector<int16_t>& frames, uint
     if (loopMode == LOOP_PINGPONG) data[loopEnd] = data[loopEnd - 1];
     sample.data = data;
     EXPECT_TRUE(writeLoopRepeats(&sample));
+    EXPECT_TRUE(writePaddedFrames(&sample));
     return owned;
 }
 
 OwnedSample::~OwnedSample() {
     releaseMemory(sample.loopRepeats);
+    releaseMemory(sample.paddedFrames);
+    releaseMemory(sample.paddedLoop);
 }
 
 Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t left, int32_t right) {
@@ -59,6 +63,18 @@ Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t lef
 
 uint64_t positionOf(const Voice& voice) {
     return (uint64_t{static_cast<uint32_t>(voice.positionWhole)} << 32) | voice.positionFraction;
+}
+
+const char* interpolationName(InterpolationMode mode) {
+    const char* names[] = {"nearest", "linear", "cubic", "sinc"};
+    return names[static_cast<int>(mode)];
+}
+
+std::vector<MixerIsa> availableMixerIsas() {
+    std::vector<MixerIsa> isas;
+    for (MixerIsa isa : ALL_MIXER_ISAS)
+        if (mixerIsaAvailable(isa)) isas.push_back(isa);
+    return isas;
 }
 
 void expectSameVoice(const Voice& a, const Voice& e) {
@@ -84,6 +100,7 @@ void expectSameVoice(const Voice& a, const Voice& e) {
     EXPECT_EQ(a.rampStepLeft, e.rampStepLeft) << "rampStepLeft";
     EXPECT_EQ(a.rampStepRight, e.rampStepRight) << "rampStepRight";
     EXPECT_EQ(a.rampFramesLeft, e.rampFramesLeft) << "rampFramesLeft";
+    EXPECT_EQ(a.looped, e.looped) << "looped";
 }
 
 }  // namespace mixtest

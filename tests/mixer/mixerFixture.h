@@ -1,6 +1,8 @@
 // Samples and voices for the mixer and voice-control tests.
 #pragma once
 
+#include "mixer/interpolation.h"
+#include "mixer/mixerIsa.h"
 #include "mixer/voice.h"
 #include "song/song.h"
 
@@ -16,8 +18,8 @@ constexpr uint64_t ONE = uint64_t{1} << 32;
 
 // A sample laid out as the reader leaves it: length + 8 frames with the
 // loop-continuation frame, preceded by one sentinel frame that no read may
-// reach (a read of it shows up in the mix), and a short forward loop's loop
-// repeats.
+// reach (a read of it shows up in the mix), a short forward loop's loop
+// repeats and the padded views.
 struct OwnedSample {
     OwnedSample() = default;
     OwnedSample(const OwnedSample&) = delete;
@@ -36,6 +38,14 @@ Voice settledVoice(Sample* sample, uint64_t position, uint64_t step, int32_t lef
 
 // The voice's 32.32 position.
 uint64_t positionOf(const Voice& voice);
+
+// Every interpolation, and the name of one ("nearest", "linear", ...).
+constexpr InterpolationMode ALL_INTERPOLATIONS[] = {InterpolationMode::NEAREST, InterpolationMode::LINEAR,
+                                                    InterpolationMode::CUBIC, InterpolationMode::SINC};
+const char* interpolationName(InterpolationMode mode);
+
+// The instruction sets this machine runs.
+std::vector<MixerIsa> availableMixerIsas();
 
 // Adds a GoogleTest failure for every field in which the two voices differ.
 void expectSameVoice(const Voice& actual, const Voice& expected);

@@ -1,7 +1,7 @@
-// The optimised mixer, on every instruction set the machine runs, against the
-// plain reference mixer over randomised voice set-ups (bit for bit), and the
-// play position over many seconds against the exact 64-bit arithmetic of
-// loops and reflections.
+// The optimised mixer, with every interpolation and on every instruction set
+// the machine runs, against the plain reference mixer over randomised voice
+// set-ups (bit for bit), and the play position over many seconds against the
+// exact 64-bit arithmetic of loops and reflections.
 #include "mixer/mixer.h"
 #include "mixer/mixerIsa.h"
 #include "mixer/voice.h"
@@ -21,9 +21,11 @@ using namespace mixtest;
 
 namespace {
 
-// The mixer every case mixes with.
+// The mixer every case mixes with, and one per instruction set for the
+// randomised scenarios, which mix each call on every set in turn.
 zym::detail::Mixer caseMixer;
 Voice* const caseVoices = caseMixer.voices;
+zym::detail::Mixer isaMixers[std::size(ALL_MIXER_ISAS)];
 
 using Random = std::mt19937_64;
 
@@ -65,6 +67,8 @@ Voice randomVoice(Random& random, Sample* sample) {
     Voice voice = settledVoice(sample, position, randomStep(random), static_cast<int32_t>(below(random, 128)),
                                static_cast<int32_t>(below(random, 128)));
     if (sample->loopMode == LOOP_PINGPONG && below(random, 2)) voice.direction = 2;
+    // Some have been round their loop already (or claim to, wherever they are).
+    voice.looped = below(random, 3) == 0 ? 1 : 0;
     if (below(random, 2)) {
         voice.currentLeft = static_cast<int32_t>(below(random, 128 * 256));
         voice.currentRight = static_cast<int32_t>(below(random, 128 * 256));
@@ -92,80 +96,107 @@ void silence(Voice* voice) {
     voice->leftLevel = voice->rightLevel = 0;
 }
 
-// One set-up mixed over 12 calls by both mixers. With silent, a voice's
-// targets are often 0 on both sides, before the first call (as a faded voice
-// that plays on) or between calls (ramping to silence, and back out of it).
-void runScenario(uint64_t seed, int32_t rate, bool silent = false) {
+// One set-up mixed over 12 calls by the reference mixer and, on every
+// instruction set, by the optimised one. With silent, a voice's targets are
+// often 0 on both sides, before the first call (as a faded voice that plays
+// on) or between calls (ramping to silence, and back out of it). Between calls
+// the targets move and, now and then, the pitch.
+void runScenario(uint64_t seed, int32_t rate, InterpolationMode mode, bool silent) {
     Random random(seed);
-    setMixerRate(&caseMixer, rate);
-    clearVoices(&caseMixer);
+    const std::vector<MixerIsa> isas = availableMixerIsas();
     std::vector<std::unique_ptr<OwnedSample>> samples;
+    Voice expected[VOICE_COUNT];
+    clearVoices(&caseMixer);
     const int voiceCount = 1 + static_cast<int>(below(random, 6));
     for (int i = 0; i < voiceCount; ++i) {
         samples.push_back(randomSample(random));
         const int slot = static_cast<int>(below(random, VOICE_COUNT));
-        caseVoices[slot] = randomVoice(random, &samples.back()->sample);
-        caseVoices[slot].slot = slot;
+        Voice& voice = caseVoices[slot];
+        voice = randomVoice(random, &samples.back()->sample);
+        voice.slot = slot;
         if (silent && below(random, 3) != 0) {
-            silence(&caseVoices[slot]);
-            if (below(random, 2)) caseVoices[slot].latchedLeft = caseVoices[slot].latchedRight = 0;
-            if (below(random, 2)) caseVoices[slot].currentLeft = caseVoices[slot].currentRight = 0;
+            silence(&voice);
+            if (below(random, 2)) voice.latchedLeft = voice.latchedRight = 0;
+            if (below(random, 2)) voice.currentLeft = voice.currentRight = 0;
         }
     }
-    Voice expected[VOICE_COUNT];
     std::copy(caseVoices, caseVoices + VOICE_COUNT, expected);
+    for (size_t k = 0; k < isas.size(); ++k) {
+        setMixerRate(&isaMixers[k], rate);
+        isaMixers[k].interpolation = mode;
+        std::copy(caseVoices, caseVoices + VOICE_COUNT, isaMixers[k].voices);
+    }
     for (int call = 0; call < 12; ++call) {
         const int32_t frames = randomFrames(random);
-        std::vector<float> span(2 * static_cast<size_t>(frames) + 2);
-        for (float& value : span)
+        std::vector<float> reference(2 * static_cast<size_t>(frames) + 2);
+        for (float& value : reference)
             value = static_cast<float>(static_cast<int32_t>(below(random, 2001)) - 1000) * 0.25f;
-        std::vector<float> reference = span;
-        mixVoices(&caseMixer, span.data(), frames);
+        const std::vector<float> before = reference;
         for (Voice& voice : expected)
-            reference::mixVoice(voice, reference.data(), frames, caseMixer.rampLength, caseMixer.rampScale);
-        ASSERT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0)
-            << "seed " << seed << " call " << call;
-        for (int slot = 0; slot < VOICE_COUNT; ++slot) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << " call " << call << " slot " << slot);
-            expectSameVoice(caseVoices[slot], expected[slot]);
+            reference::mixVoice(voice, reference.data(), frames, isaMixers[0].rampLength, isaMixers[0].rampScale,
+                                mode);
+        for (size_t k = 0; k < isas.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << mixerIsaName(isas[k]) << " seed " << seed << " call " << call);
+            setMixerIsa(isas[k]);
+            std::vector<float> span = before;
+            mixVoices(&isaMixers[k], span.data(), frames);
+            ASSERT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0);
+            for (int slot = 0; slot < VOICE_COUNT; ++slot) {
+                SCOPED_TRACE(testing::Message() << "slot " << slot);
+                expectSameVoice(isaMixers[k].voices[slot], expected[slot]);
+            }
+            if (testing::Test::HasFailure()) return;
         }
-        if (testing::Test::HasFailure()) return;
-        // Between calls, voice control may move the targets.
+        // Between calls, voice control may move the targets and the pitch.
         for (int slot = 0; slot < VOICE_COUNT; ++slot) {
-            if (caseVoices[slot].sample == nullptr || below(random, 3) != 0) continue;
-            caseVoices[slot].leftLevel = expected[slot].leftLevel = static_cast<int32_t>(below(random, 128));
-            caseVoices[slot].rightLevel = expected[slot].rightLevel = static_cast<int32_t>(below(random, 128));
-            if (silent && below(random, 2)) {
-                silence(&caseVoices[slot]);
-                silence(&expected[slot]);
+            if (expected[slot].sample == nullptr || below(random, 3) != 0) continue;
+            Voice& voice = expected[slot];
+            voice.leftLevel = static_cast<int32_t>(below(random, 128));
+            voice.rightLevel = static_cast<int32_t>(below(random, 128));
+            if (silent && below(random, 2)) silence(&voice);
+            if (below(random, 4) == 0) {
+                const uint64_t step = randomStep(random);
+                voice.stepWhole = static_cast<uint32_t>(step >> 32);
+                voice.stepFraction = static_cast<uint32_t>(step);
+            }
+            for (size_t k = 0; k < isas.size(); ++k) {
+                Voice& copy = isaMixers[k].voices[slot];
+                copy.leftLevel = voice.leftLevel;
+                copy.rightLevel = voice.rightLevel;
+                copy.stepWhole = voice.stepWhole;
+                copy.stepFraction = voice.stepFraction;
             }
         }
     }
 }
 
-// Runs every scenario of the seeds on each instruction set the machine runs.
-void runOnEveryPath(uint64_t seeds, bool silent) {
+// Runs every scenario of the seeds with the interpolation.
+void runEverySeed(uint64_t seeds, InterpolationMode mode, bool silent) {
     const MixerIsa chosen = activeMixerIsa();
-    for (MixerIsa isa : ALL_MIXER_ISAS) {
-        if (!setMixerIsa(isa)) continue;
-        SCOPED_TRACE(mixerIsaName(isa));
-        for (uint64_t seed = 1; seed <= seeds; ++seed) {
-            runScenario(seed, seed % 4 == 0 ? 48000 : 44100, silent);
-            if (testing::Test::HasFailure()) break;
-        }
-    }
+    SCOPED_TRACE(interpolationName(mode));
+    for (uint64_t seed = 1; seed <= seeds && !testing::Test::HasFailure(); ++seed)
+        runScenario(seed, seed % 4 == 0 ? 48000 : 44100, mode, silent);
     setMixerIsa(chosen);
-    setMixerRate(&caseMixer, 44100);
 }
 
 TEST(MixerAgainstReference, RandomisedVoicesMixBitForBit) {
-    runOnEveryPath(400, false);
+    runEverySeed(400, InterpolationMode::LINEAR, false);
+}
+
+// The other interpolations read padded views of the sample: at loop wraps,
+// ping-pong turns, sample ends, ramps and pitch changes each frame must read
+// the frames the reference finds by their definition, and every instruction
+// set must round as the plain loops do.
+TEST(MixerAgainstReference, EveryInterpolationMixesBitForBit) {
+    for (InterpolationMode mode : ALL_INTERPOLATIONS)
+        if (mode != InterpolationMode::LINEAR) runEverySeed(150, mode, false);
 }
 
 // Silent spans are not mixed; positions, loop wraps, reflections, voice ends
 // and the ramps into and out of silence must still come out as mixing gives.
 TEST(MixerAgainstReference, SilentVoicesMoveAsMixedOnesDo) {
-    runOnEveryPath(400, true);
+    runEverySeed(400, InterpolationMode::LINEAR, true);
+    runEverySeed(100, InterpolationMode::SINC, true);
 }
 
 // The look-ahead counts the frames to a loop's end with 24 fraction bits, so

@@ -3,6 +3,7 @@
 // data, and the 16-bit conversion.
 #include "mixer/loopEvents.h"
 #include "mixer/mixer.h"
+#include "mixer/mixerIsa.h"
 #include "mixer/pcm16.h"
 #include "mixer/voice.h"
 #include "mixerFixture.h"
@@ -226,6 +227,77 @@ TEST_F(Mixing, ReadsNeverReachBeforeTheSampleData) {
     span = mix(3);
     EXPECT_EQ(span[4], 0.0f);
     EXPECT_EQ(voices[0].direction, 1);
+}
+
+// At a step of exactly one frame from a whole position the wider
+// interpolations read a sample's frames straight through, on every
+// instruction set: the first pass of a loop, its wraps and the note's end
+// each give frame k x gain at output frame k, and nothing after the end.
+TEST_F(Mixing, WholePositionsGiveTheFramesThemselvesWithEveryInterpolation) {
+    std::vector<int16_t> frames(40);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<int16_t>(i * 1237 % 4001 - 2000);
+    auto looped = makeSample(frames, LOOP_FORWARD, 10, 30);
+    auto oneShot = makeSample(frames, LOOP_NONE);
+    const MixerIsa chosen = activeMixerIsa();
+    for (InterpolationMode mode : {InterpolationMode::NEAREST, InterpolationMode::CUBIC, InterpolationMode::SINC})
+        for (MixerIsa isa : availableMixerIsas()) {
+            SCOPED_TRACE(testing::Message() << interpolationName(mode) << " on " << mixerIsaName(isa));
+            setMixerIsa(isa);
+            mixer.interpolation = mode;
+            clearVoices(&mixer);
+            voices[0] = settledVoice(&looped->sample, 0, ONE, 51, 51);
+            voices[1] = settledVoice(&oneShot->sample, 0, ONE, 0, 102);
+            const std::vector<float> span = mix(100);
+            for (size_t k = 0; k < 100; ++k) {
+                const float frame = frames[k < 40 ? k : 10 + (k - 10) % 30];
+                const float end = k < 40 ? static_cast<float>(frames[k]) : 0.0f;
+                ASSERT_EQ(span[2 * k], frame * (51 * K)) << k;
+                ASSERT_EQ(span[2 * k + 1], frame * (51 * K) + end * (102 * K)) << k;
+            }
+            EXPECT_EQ(voices[1].sample, nullptr);
+        }
+    setMixerIsa(chosen);
+    mixer.interpolation = InterpolationMode::LINEAR;
+}
+
+// The level in dB of the tone the voice in slot 0 plays at step, with the
+// interpolation: 4096 frames of the left channel after the note's start,
+// against a tone of amplitude 10,000 at full gain.
+double playedLevel(zym::detail::Mixer* mixer, Sample* sample, uint64_t step, InterpolationMode mode) {
+    mixer->interpolation = mode;
+    clearVoices(mixer);
+    mixer->voices[0] = settledVoice(sample, 0, step, 255, 255);
+    std::vector<float> span(2 * 4096);
+    mixVoices(mixer, span.data(), 64);
+    std::fill(span.begin(), span.end(), 0.0f);
+    mixVoices(mixer, span.data(), 4096);
+    double energy = 0;
+    for (size_t k = 0; k < 4096; ++k) energy += static_cast<double>(span[2 * k]) * span[2 * k];
+    mixer->interpolation = InterpolationMode::LINEAR;
+    return 10 * std::log10(energy / 4096 / (10000.0 * 10000 / 2));
+}
+
+// A voice stepping more than a frame per output frame plays through a sinc
+// table whose cutoff lies at or below the output's Nyquist frequency: a tone
+// at 0.45 cycles a frame, which the output cannot hold at these steps, comes
+// out far below its level instead of folded back, as linear interpolation
+// folds it.
+TEST_F(Mixing, SincFiltersWhatAStepAboveOneFrameWouldFoldBack) {
+    std::vector<int16_t> frames(2000);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = static_cast<int16_t>(
+            std::lround(10000 * std::sin(2 * 3.14159265358979 * 0.45 * static_cast<double>(i))));
+    auto sample = makeSample(frames, LOOP_FORWARD, 0, 2000);
+    struct Case {
+        uint64_t step;
+        double most;  // dB, with sinc
+    };
+    const Case cases[] = {{3 * ONE / 2, -40}, {2 * ONE, -80}, {3 * ONE, -80}, {4 * ONE + 12345, -80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.step);
+        EXPECT_LE(playedLevel(&mixer, &sample->sample, c.step, InterpolationMode::SINC), c.most);
+        EXPECT_GE(playedLevel(&mixer, &sample->sample, c.step, InterpolationMode::LINEAR), -6);
+    }
 }
 
 TEST_F(Mixing, FreshVoiceRampsUpOverExactly128Frames) {

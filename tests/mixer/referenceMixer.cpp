@@ -1,5 +1,6 @@
 #include "referenceMixer.h"
 
+#include "mixer/sincTable.h"
 #include "song/song.h"
 
 #include <cmath>
@@ -29,6 +30,79 @@ double valueAt(const int16_t* data, int64_t p) {
     double s1 = data[whole + 1 < 0 ? 0 : whole + 1];
     double t = (fraction >> 1) / 2147483648.0;
     return s0 + t * (s1 - s0);
+}
+
+bool hasLoop(const Sample& s) {
+    return s.data != nullptr && s.loopLength > 0 && (s.loopMode == 2 || s.loopMode == 4);
+}
+
+// Frame n of a loop played round and round: forward, frame S + (n - S) mod L;
+// ping-pong, mirrored at its end (where the last frame stands once more) and
+// at its start.
+double loopFrame(const Sample& s, int64_t n) {
+    if (!hasLoop(s)) return 0.0;
+    const int64_t start = s.loopStart, length = s.loopLength;
+    const int64_t period = s.loopMode == 2 ? length : 2 * length;
+    const int64_t m = ((n - start) % period + period) % period;
+    if (m < length) return s.data[start + m];
+    if (m == length) return s.data[start + length - 1];
+    return s.data[start + 2 * length - m];
+}
+
+// Frame n as a note plays the sample from its start: silence before it, the
+// loop's frames for 16 frames after the loop's end, silence after the end.
+double noteFrame(const Sample& s, int64_t n) {
+    const int64_t loopEnd = int64_t{s.loopStart} + s.loopLength;
+    if (s.data == nullptr || n < 0) return 0.0;
+    if (n < loopEnd) return s.data[n];
+    if (n < loopEnd + 16) return hasLoop(s) ? loopFrame(s, n) : 0.0;
+    return n < s.length ? s.data[n] : 0.0;
+}
+
+// Whether the voice reads the loop as played round and round: once it has
+// been round it (or moves backward) and lies in it.
+bool readsLoop(const Voice& v, const Sample& s) {
+    const int64_t loopEnd = int64_t{s.loopStart} + s.loopLength;
+    return hasLoop(s) && (v.direction != 1 || v.looped != 0) && v.positionWhole >= int64_t{s.loopStart} - 1 &&
+           v.positionWhole <= loopEnd;
+}
+
+// The sinc table for a step: the cutoffs are 2^(-k/4), and a step serves
+// the largest one no larger than 1 / step.
+const SincPhase* sincTableFor(uint64_t step) {
+    int k = 0;
+    while (k < 8 && static_cast<double>(step) > std::floor(4294967296.0 / std::pow(2.0, -k / 4.0))) ++k;
+    return sincPhasesOfCutoff(k);
+}
+
+// The value of the interpolation at p, reading the loop's or the note's frames.
+float viewValue(InterpolationMode mode, const Sample& s, bool loop, int64_t p, const SincPhase* table) {
+    const int64_t whole = p >> 32;
+    const uint32_t fraction = static_cast<uint32_t>(p & 0xFFFFFFFF);
+    auto frame = [&](int64_t n) { return loop ? loopFrame(s, n) : noteFrame(s, n); };
+    if (mode == InterpolationMode::NEAREST) return static_cast<float>(frame(whole));
+    if (mode == InterpolationMode::CUBIC) {
+        // In single precision, t from the fraction's top 24 bits.
+        const float a = static_cast<float>(frame(whole - 1)), b = static_cast<float>(frame(whole));
+        const float c = static_cast<float>(frame(whole + 1)), d = static_cast<float>(frame(whole + 2));
+        const float t = static_cast<float>(fraction / 256) / 16777216.0f;
+        const float c1 = (c - a) / 2;
+        const float c2 = a - 2.5f * b + 2 * c - d / 2;
+        const float c3 = (d - a) / 2 + 1.5f * (b - c);
+        return b + t * (c1 + t * (c2 + t * c3));
+    }
+    const SincPhase& phase = table[fraction >> 24];
+    const float between = static_cast<float>((fraction >> 8) & 0xFFFF);
+    float products[16];
+    for (int j = 0; j < 16; ++j) {
+        const float weight = phase.weights[j] + between * phase.slopes[j];
+        products[j] = static_cast<float>(frame(whole - 7 + j)) * weight;
+    }
+    float pairs[8];
+    for (int j = 0; j < 8; ++j) pairs[j] = products[j] + products[j + 8];
+    float quads[4];
+    for (int j = 0; j < 4; ++j) quads[j] = pairs[2 * j] + pairs[2 * j + 1];
+    return (quads[0] + quads[1]) + (quads[2] + quads[3]);
 }
 
 // Frames to mix in this span and whether they end at the boundary.
@@ -71,7 +145,10 @@ bool endEvent(Voice& v, const Sample& s) {
     bool loops = s.loopLength > 0 && s.data != nullptr;
     int64_t start = s.loopStart, end = int64_t{s.loopStart} + s.loopLength;
     if (s.loopMode == 2 && loops) {
-        while (v.positionWhole >= end) v.positionWhole -= static_cast<int32_t>(s.loopLength);
+        while (v.positionWhole >= end) {
+            v.positionWhole -= static_cast<int32_t>(s.loopLength);
+            v.looped = 1;
+        }
         return true;
     }
     if (s.loopMode == 4 && loops) {
@@ -97,6 +174,7 @@ bool endEvent(Voice& v, const Sample& s) {
             } else break;
         }
         store(v, static_cast<int64_t>(p));
+        v.looped = 1;
         return true;
     }
     v.sample = nullptr;
@@ -107,7 +185,7 @@ bool endEvent(Voice& v, const Sample& s) {
 
 }  // namespace
 
-void mixVoice(Voice& v, float* span, int32_t frames, int32_t rampLength, float rampScale) {
+void mixVoice(Voice& v, float* span, int32_t frames, int32_t rampLength, float rampScale, InterpolationMode mode) {
     if (v.sample == nullptr) return;
     const Sample& s = *v.sample;
     float* out = span;
@@ -151,10 +229,20 @@ void mixVoice(Voice& v, float* span, int32_t frames, int32_t rampLength, float r
         }
         int64_t p = positionOf(v);
         int64_t step = int64_t{v.stepWhole} * ONE + v.stepFraction;
+        const bool loop = readsLoop(v, s);
+        const SincPhase* table = sincTableFor(static_cast<uint64_t>(step));
         for (int32_t i = 0; i < count; ++i) {
-            double value = valueAt(s.data, p);
-            out[2 * i] = static_cast<float>(out[2 * i] + value * gainL);
-            out[2 * i + 1] = static_cast<float>(out[2 * i + 1] + value * gainR);
+            if (mode == InterpolationMode::LINEAR) {
+                double value = valueAt(s.data, p);
+                out[2 * i] = static_cast<float>(out[2 * i] + value * gainL);
+                out[2 * i + 1] = static_cast<float>(out[2 * i + 1] + value * gainR);
+            } else {
+                // The other interpolations add in single precision.
+                const float value = viewValue(mode, s, loop, p, table);
+                const float toLeft = value * gainL, toRight = value * gainR;
+                out[2 * i] += toLeft;
+                out[2 * i + 1] += toRight;
+            }
             if (rampFrames > 0) {
                 gainL += stepL;
                 gainR += stepR;

@@ -183,6 +183,7 @@ TEST_F(VoiceControl, NoteStartOnASoundingVoiceSwapsToItsPairAndFadesTheOld) {
     voices[5].volume = voices[5].volumeInfo = 90;
     voices[5].panning = voices[5].panningInfo = 128;
     voices[5].startOffset = 2500;
+    voices[5].looped = 1;  // it has been round its loop
     const Voice before = voices[5];
     apply(CHANGE_TRIGGER | CHANGE_VOLUME | CHANGE_PITCH);
     ASSERT_EQ(channel.voice, &voices[37]);
@@ -197,6 +198,7 @@ TEST_F(VoiceControl, NoteStartOnASoundingVoiceSwapsToItsPairAndFadesTheOld) {
     EXPECT_EQ(fresh.positionFraction, 0u);
     EXPECT_EQ(fresh.startOffset, 0u);
     EXPECT_EQ(fresh.direction, 1);
+    EXPECT_EQ(fresh.looped, 0);  // a note plays its sample from the start
     EXPECT_EQ(fresh.currentLeft, 0);
     EXPECT_EQ(fresh.rampFramesLeft, 0);
     EXPECT_EQ(fresh.latchedLeft, 60);  // copied; the next mix ramps from 0
@@ -247,13 +249,17 @@ TEST_F(VoiceControl, EmptySampleIsSetAndFreedByTheMixer) {
     EXPECT_EQ(voices[5].rampFramesLeft, 128 - 32);
 }
 
+// The sample plays from its start again, as after a note start, but the
+// direction stays.
 TEST_F(VoiceControl, RewindClearsThePositionOnly) {
     voices[5] = settledVoice(&sample->sample, 1234 * ONE + 99, ONE, 60, 70);
     voices[5].direction = 2;
     voices[5].startOffset = 700;
+    voices[5].looped = 1;
     apply(CHANGE_REWIND);
     EXPECT_EQ(positionOf(voices[5]), 0u);
     EXPECT_EQ(voices[5].startOffset, 0u);
+    EXPECT_EQ(voices[5].looped, 0);
     EXPECT_EQ(voices[5].direction, 2);
     EXPECT_EQ(voices[5].sample, &sample->sample);
 }

@@ -1,8 +1,10 @@
 // The module reader on well-formed modules: header, pattern coding, missing
-// patterns, instruments, sample conversion and the loop-continuation frame.
+// patterns, instruments, sample conversion, the loop-continuation frame and
+// the padded views.
 #include <gtest/gtest.h>
 
 #include "engine/tickDriver.h"
+#include "song/paddedFrames.h"
 #include "song/songRelease.h"
 #include "tests/song/moduleFixture.h"
 #include "tests/support/songInvariants.h"
@@ -280,6 +282,87 @@ TEST(XmReader, SetsLoopsAndTheContinuationFrame) {
         EXPECT_EQ(read.loopStart, c.readStart);
         EXPECT_EQ(read.loopLength, c.readLength);
         EXPECT_EQ(read.data[c.readStart + c.readLength], c.continuation);
+        EXPECT_EQ(songInvariantFault(song.get()), "");
+    }
+}
+
+// Frames n = first, first + 1, ... of a padded view whose buffer begins at
+// frame `origin`.
+std::vector<float> viewFrames(const float* view, int64_t origin, int64_t first, size_t count) {
+    std::vector<float> frames;
+    for (size_t i = 0; i < count; ++i) frames.push_back(view[first + static_cast<int64_t>(i) - origin]);
+    return frames;
+}
+
+// pattern over and over, count frames.
+std::vector<float> repeated(const std::vector<float>& pattern, size_t count) {
+    std::vector<float> frames;
+    for (size_t i = 0; i < count; ++i) frames.push_back(pattern[i % pattern.size()]);
+    return frames;
+}
+
+std::vector<float> joined(std::initializer_list<std::vector<float>> parts) {
+    std::vector<float> frames;
+    for (const std::vector<float>& part : parts) frames.insert(frames.end(), part.begin(), part.end());
+    return frames;
+}
+
+// The padded views of frames 10, 20, 30, 40, 50, 60: the note view from two
+// frames before the first to the last its buffer holds, PADDING_FRAMES past
+// the sample's end (after a loop ending before frame 60, the loop's
+// continuation in its place), and the loop view from three frames before the
+// loop's start over two passes.
+TEST(XmReader, GivesEachSampleItsPaddedViews) {
+    const std::vector<int16_t> data = {10, 20, 30, 40, 50, 60};
+    const std::vector<float> silence = {0, 0};
+    struct Case {
+        const char* what;
+        XmLoop type;
+        uint32_t loopStart, loopLength;
+        std::vector<float> note;  // frames -2 .. 5 + PADDING_FRAMES
+        std::vector<float> loop;  // frames loop start - 3 .. loop start + 2 x loop length - 1 (no loop: none)
+    };
+    const Case cases[] = {
+        {"forward loop over 30, 40, 50", XmLoop::forward, 2, 3,
+         joined({silence, {10, 20, 30, 40, 50}, repeated({30, 40, 50}, PADDING_FRAMES), {0}}),
+         joined({{30, 40, 50}, repeated({30, 40, 50}, 6)})},
+        {"ping-pong loop over 30, 40, 50: the mirror at the end stands on 50",
+         XmLoop::pingPong,
+         2,
+         3,
+         joined({silence, {10, 20, 30, 40, 50}, repeated({50, 50, 40, 30, 40, 50}, PADDING_FRAMES), {0}}),
+         {50, 50, 40, 30, 40, 50, 50, 50, 40}},
+        {"forward loop of one frame", XmLoop::forward, 5, 1,
+         joined({silence, {10, 20, 30, 40, 50, 60}, repeated({60}, PADDING_FRAMES)}), repeated({60}, 5)},
+        {"no loop: silence around the frames",
+         XmLoop::none,
+         0,
+         0,
+         joined({silence, {10, 20, 30, 40, 50, 60}, repeated({0}, PADDING_FRAMES)}),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmModule module = smallModule();
+        XmSample sample;
+        sample.sixteenBit = true;
+        sample.frames = data;
+        sample.loop = c.type;
+        sample.loopStart = c.loopStart;
+        sample.loopLength = c.loopLength;
+        module.instruments[0].samples = {sample};
+        SongPointer song = loadModule(writeXm(module));
+        ASSERT_NE(song, nullptr);
+        const Sample& read = *song->instruments[0].samples[0];
+        ASSERT_NE(read.paddedFrames, nullptr);
+        EXPECT_EQ(viewFrames(read.paddedFrames, -int64_t{PADDING_FRAMES}, -2, c.note.size()), c.note);
+        if (c.loop.empty()) {
+            EXPECT_EQ(read.paddedLoop, nullptr);
+            continue;
+        }
+        ASSERT_NE(read.paddedLoop, nullptr);
+        const int64_t origin = int64_t{c.loopStart} - PADDING_FRAMES;
+        EXPECT_EQ(viewFrames(read.paddedLoop, origin, int64_t{c.loopStart} - 3, c.loop.size()), c.loop);
         EXPECT_EQ(songInvariantFault(song.get()), "");
     }
 }

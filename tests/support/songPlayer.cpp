@@ -23,10 +23,11 @@ int64_t firstNonFinite(const float* values, int64_t count) {
     return -1;
 }
 
-std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour) {
+std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour, InterpolationMode mode) {
     auto player = std::make_unique<Player>();
     player->song = song;
     player->behaviour = behaviour;
+    player->interpolation = mode;
     setMixerRate(player.get(), player->mixRate);
     clearVoices(player.get());
     startPlayback(player.get());

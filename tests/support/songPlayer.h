@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
+#include "mixer/interpolation.h"
 
 namespace zym::detail {
 struct Song;
@@ -25,9 +26,11 @@ constexpr int32_t PLAY_FRAMES_PER_TICK_LIMIT = 32;
 // Both play the song the intro's way unless given another behaviour.
 //
 // Resets voices and playback on a player of its own at 44,100 Hz, then runs `ticks` ticks, each followed by a mix
-// of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT). An empty text when every
-// mixed value is finite, else what was found and at which tick.
-std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour = INTRO_BEHAVIOUR);
+// of its frames (up to PLAY_FRAMES_PER_TICK_LIMIT) with the interpolation. An
+// empty text when every mixed value is finite, else what was found and at
+// which tick.
+std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour = INTRO_BEHAVIOUR,
+                          InterpolationMode mode = InterpolationMode::LINEAR);
 
 // Renders `blocks` blocks from the song's start, on a player of its own at
 // 44,100 Hz, through the offline renderer,
