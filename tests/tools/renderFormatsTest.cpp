@@ -1,4 +1,5 @@
-// What xmrender's --sample-format, --channels and --stereo-separation write:
+// What xmrender's --sample-format, --channels, --stereo-separation,
+// --interpolation and --profile write:
 // WAV and FLAC files whose headers say the format and the channel count, as
 // libsndfile reads them, holding exactly the library's frames with the same
 // settings: its 16-bit frames for s16, its float frames rounded to 24 bits
@@ -33,6 +34,8 @@ struct Settings {
     int channels = 2;
     int separation = 100;
     double gainDb = 0.0;
+    zym::Interpolation interpolation = zym::Interpolation::linear;
+    zym::Profile profile = zym::Profile::tracker;
 };
 
 // The library's frames of module with settings: its float frames, and its
@@ -46,7 +49,9 @@ LibraryFrames libraryFrames(const std::vector<uint8_t>& module, const Settings& 
     LibraryFrames frames;
     for (bool floating : {true, false}) {
         zym::Replayer replayer;
-        EXPECT_TRUE(replayer.loadMemory(module.data(), module.size(), 44100)) << replayer.error();
+        EXPECT_TRUE(replayer.loadMemory(module.data(), module.size(), zym::LoadOptions{44100, settings.profile}))
+            << replayer.error();
+        replayer.setInterpolation(settings.interpolation);
         replayer.setPlayTime(static_cast<double>(FRAMES) / 44100.0);
         replayer.setStereoSeparation(settings.separation);
         replayer.setOutputChannels(settings.channels);
@@ -166,6 +171,26 @@ TEST(RenderFormats, FilesHoldTheLibrarysFramesInTheFormatAsked) {
          "out.wav",
          SF_FORMAT_WAV | SF_FORMAT_PCM_24,
          {Kind::s24, 2, 100, 24.0}},
+        {"nearest",
+         {"--interpolation", "nearest"},
+         "out.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         {Kind::s16, 2, 100, 0.0, zym::Interpolation::nearest}},
+        {"cubic in float",
+         {"--interpolation", "cubic", "--sample-format", "f32"},
+         "out.wav",
+         SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         {Kind::f32, 2, 100, 0.0, zym::Interpolation::cubic}},
+        {"sinc in 24-bit FLAC",
+         {"--interpolation", "sinc", "--sample-format", "s24"},
+         "out.flac",
+         SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+         {Kind::s24, 2, 100, 0.0, zym::Interpolation::sinc}},
+        {"the intro's profile",
+         {"--profile", "intro"},
+         "out.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         {Kind::s16, 2, 100, 0.0, zym::Interpolation::linear, zym::Profile::intro}},
         {"f32 is not clipped",
          {"--gain", "24", "--sample-format", "f32", "--stereo-separation", "150"},
          "out.wav",
@@ -175,8 +200,12 @@ TEST(RenderFormats, FilesHoldTheLibrarysFramesInTheFormatAsked) {
     ScratchFolder scratch;
     const std::vector<uint8_t> module = writeXm(pannedModule());
     writeFile(scratch.file("song.xm"), module);
-    // The module's sides differ, so that the stereo width changes the frames.
+    // The module's sides differ, so that the stereo width changes the frames,
+    // and the interpolations read it differently.
     ASSERT_NE(libraryFrames(module, {}).pcm, libraryFrames(module, {Kind::s16, 2, 0}).pcm);
+    for (zym::Interpolation other :
+         {zym::Interpolation::nearest, zym::Interpolation::cubic, zym::Interpolation::sinc})
+        ASSERT_NE(libraryFrames(module, {}).pcm, libraryFrames(module, {Kind::s16, 2, 100, 0.0, other}).pcm);
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = {scratch.file("song.xm"), scratch.file(c.output), "-f", "--seconds",
