@@ -10,6 +10,7 @@
 
 #include "mixer/frameLoops.h"
 #include "mixer/frameLoopsAvx2.h"
+#include "mixer/frameLoopsAvx512.h"
 #include "mixer/frameLoopsSse2.h"
 
 namespace zym::detail {
@@ -22,25 +23,37 @@ const FrameLoops* loopsFor(MixerIsa isa) {
     case MixerIsa::SCALAR: return &scalarFrameLoops;
     case MixerIsa::SSE2: return sse2FrameLoops;
     case MixerIsa::AVX2: return avx2FrameLoops;
+    case MixerIsa::AVX512: return avx512FrameLoops();
     }
     return nullptr;
 }
 
 #if defined(__x86_64__)
-// True when the processor has AVX2 and the operating system saves the 256-bit
-// registers (XCR0 bits 1 and 2). Asked directly: the compiler's own feature
-// detection queries every leaf there is at start-up, and on a virtual machine
-// each query traps to the host, which costs a short render a few per cent.
-bool processorHasAvx2() {
+// The vector extensions a set needs from the processor and the operating
+// system: the processor's feature bits, and the registers the system saves
+// on a switch (XCR0: bits 1 and 2 for the 256-bit registers, 5 to 7 for the
+// mask registers and the 512-bit ones).
+struct Extensions {
+    bool avx2;
+    bool avx512;  // F, DQ, BW and VL
+};
+
+// Asked directly: the compiler's own feature detection queries every leaf
+// there is at start-up, and on a virtual machine each query traps to the
+// host, which costs a short render a few per cent.
+Extensions processorExtensions() {
     unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return {};
     const unsigned osSavesRegisters = 1u << 27, avx = 1u << 28;
-    if ((c & (osSavesRegisters | avx)) != (osSavesRegisters | avx)) return false;
+    if ((c & (osSavesRegisters | avx)) != (osSavesRegisters | avx)) return {};
     unsigned low, high;
     __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    if ((low & 6u) != 6u) return false;
-    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-    return (b & (1u << 5)) != 0;
+    if ((low & 6u) != 6u) return {};
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return {};
+    const bool avx2 = (b & (1u << 5)) != 0;
+    const unsigned avx512Bits = (1u << 16) | (1u << 17) | (1u << 30) | (1u << 31);
+    const bool avx512 = avx2 && (b & avx512Bits) == avx512Bits && (low & 0xE0u) == 0xE0u;
+    return {avx2, avx512};
 }
 #endif
 
@@ -48,12 +61,13 @@ bool processorHasAvx2() {
 // system) supports isa.
 bool processorRuns(MixerIsa isa) {
 #if defined(__x86_64__)
-    if (isa == MixerIsa::AVX2) {
-        static const bool hasAvx2 = processorHasAvx2();
-        return hasAvx2;
-    }
+    static const Extensions extensions = processorExtensions();
+    if (isa == MixerIsa::AVX2) return extensions.avx2;
+    if (isa == MixerIsa::AVX512) return extensions.avx512;
+    return true;
+#else
+    return isa == MixerIsa::SCALAR;
 #endif
-    return isa != MixerIsa::AVX2;
 }
 
 struct Choice {
@@ -73,7 +87,7 @@ bool parseRequest(const char* name, MixerIsa* isa, char* reason, size_t size) {
                       loopsFor(candidate) == nullptr ? "build" : "processor");
         return false;
     }
-    std::snprintf(reason, size, "'%.40s' is not a mixer instruction set (scalar, sse2 or avx2)", name);
+    std::snprintf(reason, size, "'%.40s' is not a mixer instruction set (scalar, sse2, avx2 or avx512)", name);
     return false;
 }
 
@@ -102,6 +116,7 @@ const char* mixerIsaName(MixerIsa isa) {
     case MixerIsa::SCALAR: return "scalar";
     case MixerIsa::SSE2: return "sse2";
     case MixerIsa::AVX2: return "avx2";
+    case MixerIsa::AVX512: return "avx512";
     }
     return "?";
 }

@@ -1,18 +1,19 @@
 // Which instruction set the mixer's frame loops and the 16-bit conversion run
 // on. Every choice gives the same bits; the best one this processor has is
 // taken unless the environment variable ZYM_MIXER_ISA names another
-// (scalar, sse2 or avx2).
+// (scalar, sse2, avx2 or avx512).
 #pragma once
 
 namespace zym::detail {
 
-enum class MixerIsa { SCALAR, SSE2, AVX2 };
+enum class MixerIsa { SCALAR, SSE2, AVX2, AVX512 };
 
-constexpr MixerIsa ALL_MIXER_ISAS[] = {MixerIsa::SCALAR, MixerIsa::SSE2, MixerIsa::AVX2};
+// In order of preference: the last available one is the default.
+constexpr MixerIsa ALL_MIXER_ISAS[] = {MixerIsa::SCALAR, MixerIsa::SSE2, MixerIsa::AVX2, MixerIsa::AVX512};
 
 struct FrameLoops;
 
-// The lower-case name: "scalar", "sse2" or "avx2".
+// The lower-case name: "scalar", "sse2", "avx2" or "avx512".
 const char* mixerIsaName(MixerIsa isa);
 
 // True when this build has the loops for isa and this processor runs them.

@@ -24,6 +24,10 @@ TEST(MixerIsa, AvailabilityFollowsTheProcessor) {
 #if defined(__x86_64__)
     EXPECT_TRUE(mixerIsaAvailable(MixerIsa::SSE2));
     EXPECT_EQ(mixerIsaAvailable(MixerIsa::AVX2), __builtin_cpu_supports("avx2") != 0);
+    // Each of the four parts of AVX-512 the loops use is required.
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    EXPECT_EQ(mixerIsaAvailable(MixerIsa::AVX512), avx512);
 #endif
     for (MixerIsa isa : ALL_MIXER_ISAS) {
         SCOPED_TRACE(mixerIsaName(isa));
@@ -36,6 +40,7 @@ TEST(MixerIsa, AvailabilityFollowsTheProcessor) {
 
 TEST(MixerIsa, RequestsAreFollowedOrRefusedWithAReason) {
     const bool avx2 = mixerIsaAvailable(MixerIsa::AVX2);
+    const bool avx512 = mixerIsaAvailable(MixerIsa::AVX512);
     struct Case {
         const char* request;
         MixerIsa chosen;
@@ -49,8 +54,10 @@ TEST(MixerIsa, RequestsAreFollowedOrRefusedWithAReason) {
          mixerIsaAvailable(MixerIsa::SSE2) ? nullptr : "the sse2 mixer is not available on this"},
         {"avx2", avx2 ? MixerIsa::AVX2 : bestAvailable(),
          avx2 ? nullptr : "the avx2 mixer is not available on this"},
-        {"AVX2", bestAvailable(), "'AVX2' is not a mixer instruction set (scalar, sse2 or avx2)"},
-        {"avx512", bestAvailable(), "'avx512' is not a mixer instruction set"},
+        {"avx512", avx512 ? MixerIsa::AVX512 : bestAvailable(),
+         avx512 ? nullptr : "the avx512 mixer is not available on this"},
+        {"AVX2", bestAvailable(), "'AVX2' is not a mixer instruction set (scalar, sse2, avx2 or avx512)"},
+        {"avx512f", bestAvailable(), "'avx512f' is not a mixer instruction set"},
         {" sse2", bestAvailable(), "' sse2' is not a mixer instruction set"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,196 @@
+#include "mixer/frameLoopsAvx512.h"
+
+#if defined(__x86_64__)
+
+// g++ 12's AVX-512 header starts many intrinsics from a deliberately
+// undefined vector, which its own flow analysis then reports as maybe used
+// uninitialized; the reports are about the header, not this code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include "mixer/frameLoopsAvx2.h"
+
+namespace zym::detail {
+
+// Eight frames 0..7 per pass, held in the 64-bit lanes of 512-bit vectors in
+// the order 0, 4, 1, 5, 2, 6, 3, 7, so that unpacking a vector of values with
+// itself gives [v0 v0 v1 v1 v2 v2 v3 v3] and the same of frames 4..7: the
+// layout of the output's frames. Each lane's value is formed as the integer
+// 2^32 v (exact, as the AVX2 steady loop explains) and converted to a double
+// exactly; each product and sum is then rounded once, as in the plain loops.
+// Every function here is compiled for AVX-512 and runs only where the
+// processor and the operating system have it.
+#define AVX512_CODE __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+// The same for the helpers of the loops below, always inlined into them.
+#define AVX512_INLINE __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), always_inline)) inline
+
+namespace {
+
+// The 32.32 positions of the eight frames from a first one, in lane order.
+AVX512_INLINE __m512i lanePositions(uint64_t first, uint64_t step) {
+    auto at = [first, step](uint64_t k) { return static_cast<long long>(first + k * step); };
+    return _mm512_setr_epi64(at(0), at(4), at(1), at(5), at(2), at(6), at(3), at(7));
+}
+
+// True when the frames the eight positions of a pass read (from the first
+// position's frame to one after the last's) always lie within 32 frames:
+// the step is below four frames either way.
+inline bool readsFitWindow(uint64_t step) {
+    return step + (uint64_t{4} << 32) < (uint64_t{8} << 32);
+}
+
+// The frame pairs (s0 s1) at the eight positions, each in the low half of
+// its 64-bit lane, from the frames low .. high + 1 that a pass reads (at most
+// 31): read with masked loads of the two 32-frame blocks from low rounded
+// down to a multiple of 32, and picked by one two-table permute of 16-bit
+// values, whose indices are the frame numbers modulo 64: the block starting
+// at an odd multiple of 32 is the second table.
+AVX512_INLINE __m512i windowPairs(const int16_t* data, __m512i positions, int64_t low, int64_t high) {
+    const int64_t block = low & ~int64_t{31};
+    const uint64_t reads = ((uint64_t{1} << (high + 2 - low)) - 1) << (low - block);
+    const bool odd = (block & 32) != 0;
+    const __m512i first = _mm512_maskz_loadu_epi16(static_cast<uint32_t>(reads), data + block);
+    const __m512i second = _mm512_maskz_loadu_epi16(static_cast<uint32_t>(reads >> 32), data + block + 32);
+    // Word 0 of a lane picks s0 (the low word of the position's whole part),
+    // word 1 the frame after it; words 2 and 3 pick frames nothing uses.
+    const __m512i wholes = _mm512_shuffle_epi8(
+        positions, _mm512_set4_epi32(0x0D0C'0D0C, 0x0D0C'0D0C, 0x0504'0504, 0x0504'0504));
+    const __m512i picks = _mm512_add_epi16(wholes, _mm512_set1_epi64(0x1'0000));
+    return odd ? _mm512_permutex2var_epi16(second, picks, first) : _mm512_permutex2var_epi16(first, picks, second);
+}
+
+// 2^32 v of the eight frames as doubles, from their pairs and positions: with
+// k the top 31 bits of the fraction, s0 x 2^32 + k x 2(s1 - s0), formed
+// exactly and below 2^49, so that the conversion is exact too.
+AVX512_INLINE __m512d scaledValues(__m512i pairs, __m512i positions) {
+    const __m512i both = _mm512_madd_epi16(pairs, _mm512_set1_epi64(0x0001'0000'0002'FFFE));
+    const __m512i first = _mm512_and_si512(both, _mm512_set1_epi64(~int64_t{0xFFFF'FFFF}));
+    const __m512i product = _mm512_mul_epi32(_mm512_srli_epi32(positions, 1), both);
+    return _mm512_cvtepi64_pd(_mm512_add_epi64(first, product));
+}
+
+// Adds the eight frames' values (lane order) times the gains of frames 0..3
+// and 4..7 ([left right] four times each) to the output in double precision,
+// each sum stored back as single precision.
+AVX512_INLINE void addEightFrames(float* out, __m512d values, __m512d gainsLow, __m512d gainsHigh) {
+    const __m512d low = _mm512_add_pd(_mm512_cvtps_pd(_mm256_loadu_ps(out)),
+                                      _mm512_mul_pd(_mm512_unpacklo_pd(values, values), gainsLow));
+    const __m512d high = _mm512_add_pd(_mm512_cvtps_pd(_mm256_loadu_ps(out + 8)),
+                                       _mm512_mul_pd(_mm512_unpackhi_pd(values, values), gainsHigh));
+    _mm256_storeu_ps(out, _mm512_cvtpd_ps(low));
+    _mm256_storeu_ps(out + 8, _mm512_cvtpd_ps(high));
+}
+
+// The pairs of a pass whose first frame is at position; positions holds the
+// eight positions in lane order.
+AVX512_INLINE __m512i passPairs(const int16_t* data, uint64_t position, uint64_t step, __m512i positions) {
+    const int64_t first = static_cast<int64_t>(position) >> 32;
+    const int64_t last = static_cast<int64_t>(position + 7 * step) >> 32;
+    return first < last ? windowPairs(data, positions, first, last) : windowPairs(data, positions, last, first);
+}
+
+// Constant gains, eight frames per pass, then the last ones one by one.
+AVX512_CODE void mixSteadyEights(float* out, int32_t count, FrameRun* run) {
+    const int16_t* data = run->data;
+    const uint64_t step = run->step;
+    uint64_t position = run->position;
+    const __m512d gains = _mm512_mul_pd(_mm512_setr4_pd(run->gainLeft, run->gainRight, run->gainLeft,
+                                                        run->gainRight),
+                                        _mm512_set1_pd(0x1p-32));
+    __m512i positions = lanePositions(position, step);
+    const __m512i eightSteps = _mm512_set1_epi64(static_cast<long long>(8 * step));
+    for (int32_t pass = 0; pass < count >> 3; ++pass, out += 16) {
+        const __m512d v = scaledValues(passPairs(data, position, step, positions), positions);
+        positions = _mm512_add_epi64(positions, eightSteps);
+        position += 8 * step;
+        addEightFrames(out, v, gains, gains);
+    }
+    for (int32_t i = 0; i < (count & 7); ++i, out += 2) {
+        addFrame(out, interpolateFrame(data, position), run->gainLeft, run->gainRight);
+        position += step;
+    }
+    run->position = position;
+}
+
+AVX512_CODE void mixSteadyFramesAvx512(float* out, int32_t count, FrameRun* run) {
+    if (readsFitWindow(run->step)) mixSteadyEights(out, count, run);
+    else avx2FrameLoops->interpolations[static_cast<int>(InterpolationMode::LINEAR)].steady(out, count, run);
+}
+
+// The gains of two frames, [left right 0 0] each, as [left right left right].
+AVX512_INLINE __m128 twoGains(__m128 first, __m128 second) {
+    return _mm_movelh_ps(first, second);
+}
+
+// Gains as floats [left right 0 0], stepped once per frame in order; each
+// pass widens the gains of frames 0..3 and 4..7 to doubles.
+AVX512_CODE void mixRampedEights(float* out, int32_t count, FrameRun* run) {
+    const int16_t* data = run->data;
+    const uint64_t step = run->step;
+    uint64_t position = run->position;
+    const __m128 ramp = _mm_setr_ps(run->rampLeft, run->rampRight, 0.0f, 0.0f);
+    __m128 gains = _mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f);
+    __m512i positions = lanePositions(position, step);
+    const __m512i eightSteps = _mm512_set1_epi64(static_cast<long long>(8 * step));
+    for (int32_t pass = 0; pass < count >> 3; ++pass, out += 16) {
+        const __m512d v = _mm512_mul_pd(scaledValues(passPairs(data, position, step, positions),
+                                                     positions),
+                                        _mm512_set1_pd(0x1p-32));
+        positions = _mm512_add_epi64(positions, eightSteps);
+        position += 8 * step;
+        const __m128 g1 = _mm_add_ps(gains, ramp), g2 = _mm_add_ps(g1, ramp), g3 = _mm_add_ps(g2, ramp);
+        const __m128 g4 = _mm_add_ps(g3, ramp), g5 = _mm_add_ps(g4, ramp), g6 = _mm_add_ps(g5, ramp);
+        const __m128 g7 = _mm_add_ps(g6, ramp);
+        const __m512d low = _mm512_cvtps_pd(_mm256_set_m128(twoGains(g2, g3), twoGains(gains, g1)));
+        const __m512d high = _mm512_cvtps_pd(_mm256_set_m128(twoGains(g6, g7), twoGains(g4, g5)));
+        gains = _mm_add_ps(g7, ramp);
+        addEightFrames(out, v, low, high);
+    }
+    float gainLeft = _mm_cvtss_f32(gains);
+    float gainRight = _mm_cvtss_f32(_mm_shuffle_ps(gains, gains, _MM_SHUFFLE(1, 1, 1, 1)));
+    for (int32_t i = 0; i < (count & 7); ++i, out += 2) {
+        addFrame(out, interpolateFrame(data, position), gainLeft, gainRight);
+        gainLeft += run->rampLeft;
+        gainRight += run->rampRight;
+        position += step;
+    }
+    run->position = position;
+    run->gainLeft = gainLeft;
+    run->gainRight = gainRight;
+}
+
+AVX512_CODE void mixRampedFramesAvx512(float* out, int32_t count, FrameRun* run) {
+    if (readsFitWindow(run->step)) mixRampedEights(out, count, run);
+    else avx2FrameLoops->interpolations[static_cast<int>(InterpolationMode::LINEAR)].ramped(out, count, run);
+}
+
+// The AVX2 table with the linear loops replaced.
+FrameLoops buildLoops() {
+    FrameLoops loops = *avx2FrameLoops;
+    loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {mixSteadyFramesAvx512,
+                                                                         mixRampedFramesAvx512};
+    return loops;
+}
+
+}  // namespace
+
+const FrameLoops* avx512FrameLoops() {
+    static const FrameLoops loops = buildLoops();
+    return &loops;
+}
+
+}  // namespace zym::detail
+
+#else
+
+namespace zym::detail {
+
+const FrameLoops* avx512FrameLoops() {
+    return nullptr;
+}
+
+}  // namespace zym::detail
+
+#endif

@@ -1,0 +1,15 @@
+// The frame loops for AVX-512 (F, BW, DQ and VL), chosen at run time where
+// the processor and the operating system have it: linear interpolation eight
+// frames per pass, in exactly the roundings of the plain loops
+// (mixer/frameLoops.h); the other interpolations and the 16-bit conversion
+// are the AVX2 loops. The build itself needs no AVX-512.
+#pragma once
+
+#include "mixer/frameLoops.h"
+
+namespace zym::detail {
+
+// Null where the build has no AVX-512 code (not an x86-64 build).
+const FrameLoops* avx512FrameLoops();
+
+}  // namespace zym::detail
