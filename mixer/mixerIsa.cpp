@@ -5,7 +5,11 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#else
 #include <cpuid.h>
+#endif
 #endif
 
 #include "mixer/frameLoops.h"
@@ -38,9 +42,18 @@ struct Extensions {
     bool avx512;  // F, DQ, BW and VL
 };
 
-// Asked directly: the compiler's own feature detection queries every leaf
-// there is at start-up, and on a virtual machine each query traps to the
-// host, which costs a short render a few per cent.
+#if __has_include(<sys/platform/x86.h>)
+// Read from what the C library found when the program started: on a virtual
+// machine each processor query traps to the host (several microseconds
+// each), which a short render would feel.
+Extensions processorExtensions() {
+    const bool avx2 = CPU_FEATURE_ACTIVE(AVX2);
+    const bool avx512 = avx2 && CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512DQ) &&
+                        CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512VL);
+    return {avx2, avx512};
+}
+#else
+// Asked directly, with as few queries as it takes.
 Extensions processorExtensions() {
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d)) return {};
@@ -55,6 +68,7 @@ Extensions processorExtensions() {
     const bool avx512 = avx2 && (b & avx512Bits) == avx512Bits && (low & 0xE0u) == 0xE0u;
     return {avx2, avx512};
 }
+#endif
 #endif
 
 // True when the processor (and, for the wider registers, the operating

@@ -68,4 +68,17 @@ bool writePaddedFrames(Sample* sample) {
     return true;
 }
 
+bool writeSongPaddedFrames(Song* song) {
+    bool written = true;
+    for (int32_t i = 0; i < song->instrumentCount; ++i) {
+        const Instrument& instrument = song->instruments[i];
+        for (int32_t s = 0; s < instrument.sampleCount; ++s) {
+            Sample* sample = instrument.samples[s];
+            if (sample == &emptySample || sample->paddedFrames != nullptr || sample->data == nullptr) continue;
+            written = writePaddedFrames(sample) && written;
+        }
+    }
+    return written;
+}
+
 }  // namespace zym::detail

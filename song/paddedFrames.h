@@ -19,6 +19,7 @@
 namespace zym::detail {
 
 struct Sample;
+struct Song;
 
 // Frames of padding on either side: the widest reach is 7 frames before a
 // position's frame and 8 after, and a span may end up to a frame past the
@@ -48,5 +49,12 @@ uint32_t loopViewFrames(const Sample& sample);
 // loop view. A sample without data keeps null in both. False when out of
 // memory (what was given stays in the sample, to be released with it).
 bool writePaddedFrames(Sample* sample);
+
+// Writes the views of every sample of the song that has none yet. They are
+// made only for a song that is to play with an interpolation that reads
+// them (linear interpolation reads the data), when one is chosen. False when
+// out of memory: a sample without its views is then mixed from its data,
+// frame by frame, to the same bits.
+bool writeSongPaddedFrames(Song* song);
 
 }  // namespace zym::detail

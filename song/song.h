@@ -45,7 +45,7 @@ struct Sample {
     int16_t* data;         // length + 8 frames, or null when length is 0
     int16_t* loopRepeats;  // a short forward loop over and over (song/loopRepeats.h), or null
     float* paddedFrames;   // the note view for the wider interpolations (song/paddedFrames.h), or null
-    float* paddedLoop;     // the loop view, or null without a loop
+    float* paddedLoop;     // the loop view, or null without a loop (both null until one of them is chosen)
     uint32_t length;       // frames
     uint32_t loopStart;    // frames
     uint32_t loopLength;   // frames; the loop ends before loopStart + loopLength

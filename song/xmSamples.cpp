@@ -1,11 +1,12 @@
 // Sample reading: the 40-byte header with lengths turned into frames, and the
-// data widened to 16 bits, delta-decoded and given its loop-continuation frame,
-// its loop repeats and its padded views.
+// data widened to 16 bits, delta-decoded and given its loop-continuation frame
+// and its loop repeats.
 #include "song/xmSamples.h"
+
+#include <bit>
 
 #include "song/loopRepeats.h"
 #include "song/moduleSource.h"
-#include "song/paddedFrames.h"
 #include "song/song.h"
 #include "song/songMemory.h"
 #include "song/xmFormat.h"
@@ -32,6 +33,8 @@ void widenFrames(Sample* sample) {
         sample->bitsPerSample = 16;
         return;
     }
+    // On a little-endian machine the bytes already are the frames.
+    if constexpr (std::endian::native == std::endian::little) return;
     for (uint32_t i = 0; i < sample->length; ++i) {
         const uint16_t value = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         frames[i] = static_cast<int16_t>(value);
@@ -102,7 +105,7 @@ bool readSampleData(Sample* sample, ModuleStream* stream, const XmReadState* sta
     widenFrames(sample);
     decodeDeltas(sample);
     writeLoopContinuation(sample);
-    return writeLoopRepeats(sample) && writePaddedFrames(sample);
+    return writeLoopRepeats(sample);
 }
 
 }  // namespace zym::detail

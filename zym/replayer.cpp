@@ -24,6 +24,7 @@
 #include "song/fineTunes.h"
 #include "song/memorySource.h"
 #include "song/moduleSource.h"
+#include "song/paddedFrames.h"
 #include "song/song.h"
 #include "song/songRelease.h"
 #include "song/xmReader.h"
@@ -585,9 +586,12 @@ void Replayer::setChannelVolume(int channel, double volume) {
 }
 
 // The player's mixer reads it at every mix: frames of a block mixed already
-// keep the interpolation they were mixed with.
+// keep the interpolation they were mixed with. The samples' float views are
+// made when the first interpolation other than linear is chosen (without
+// memory for them, the mixer reads each frame from the data instead).
 void Replayer::setInterpolation(Interpolation interpolation) {
     if (state_ == nullptr) return;
+    if (interpolation != Interpolation::linear) writeSongPaddedFrames(state_->player.song);
     switch (interpolation) {
     case Interpolation::nearest: state_->player.interpolation = InterpolationMode::NEAREST; break;
     case Interpolation::linear: state_->player.interpolation = InterpolationMode::LINEAR; break;

@@ -10,6 +10,7 @@
 #include "mixerFixture.h"
 #include "referenceMixer.h"
 #include "song/fileSource.h"
+#include "song/paddedFrames.h"
 #include "song/song.h"
 #include "song/songRelease.h"
 #include "song/xmReader.h"
@@ -75,8 +76,10 @@ bool playAndCompare(Playback* player, int32_t frames) {
     return true;
 }
 
-// Each module of the corpus played for seconds with the interpolation.
-void playTheCorpus(const Corpus& corpus, InterpolationMode mode, double seconds) {
+// Each module of the corpus played for seconds with the interpolation, with
+// the float views that the interpolations other than linear read, or (as
+// when there was no memory for them) without.
+void playTheCorpus(const Corpus& corpus, InterpolationMode mode, double seconds, bool views = true) {
     const MixerIsa chosen = activeMixerIsa();
     for (const fs::path& path : corpus.modules) {
         SCOPED_TRACE(path.filename().string());
@@ -86,6 +89,9 @@ void playTheCorpus(const Corpus& corpus, InterpolationMode mode, double seconds)
         ASSERT_TRUE(installFileSource(&source, path.c_str()));
         player->song = createSong(&source);
         ASSERT_NE(player->song, nullptr);
+        if (mode != InterpolationMode::LINEAR && views) {
+            ASSERT_TRUE(writeSongPaddedFrames(player->song));
+        }
         clearVoices(player.get());
         startPlayback(player.get());
         const bool same = playAndCompare(player.get(), static_cast<int32_t>(seconds * 44100));
@@ -110,6 +116,18 @@ TEST(CorpusMix, EveryInterpolationMixesRealSongsLikeTheReference) {
          {InterpolationMode::NEAREST, InterpolationMode::CUBIC, InterpolationMode::SINC}) {
         SCOPED_TRACE(mixtest::interpolationName(mode));
         playTheCorpus(corpus, mode, 2.0);
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
+// Without the views every frame is read from the data, to the same bits.
+TEST(CorpusMix, WithoutTheFloatViewsEveryInterpolationMixesTheSame) {
+    const Corpus corpus = findCorpus();
+    ZYM_REQUIRE_CORPUS(corpus);
+    for (InterpolationMode mode :
+         {InterpolationMode::NEAREST, InterpolationMode::CUBIC, InterpolationMode::SINC}) {
+        SCOPED_TRACE(mixtest::interpolationName(mode));
+        playTheCorpus(corpus, mode, 1.0, false);
         if (testing::Test::HasFailure()) return;
     }
 }

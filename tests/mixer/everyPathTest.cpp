@@ -14,6 +14,7 @@
 #include "output/offlineRender.h"
 #include "output/passTracker.h"
 #include "output/player.h"
+#include "song/paddedFrames.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
 
@@ -43,6 +44,9 @@ std::vector<uint64_t> renderedBlocks(Song* song, MixerIsa isa, InterpolationMode
     auto player = std::make_unique<Player>();
     player->song = song;
     player->interpolation = mode;
+    if (mode != InterpolationMode::LINEAR) {
+        EXPECT_TRUE(writeSongPaddedFrames(song));
+    }
     PassTracker tracker;
     trackPasses(player.get(), &tracker, PlayPlan{});
     const int64_t frames = measureSongFrames(player.get(), &tracker, maxFrames);

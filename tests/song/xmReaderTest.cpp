@@ -354,6 +354,9 @@ TEST(XmReader, GivesEachSampleItsPaddedViews) {
         SongPointer song = loadModule(writeXm(module));
         ASSERT_NE(song, nullptr);
         const Sample& read = *song->instruments[0].samples[0];
+        // Linear interpolation reads the data: the views are made when asked for.
+        EXPECT_EQ(read.paddedFrames, nullptr);
+        ASSERT_TRUE(writeSongPaddedFrames(song.get()));
         ASSERT_NE(read.paddedFrames, nullptr);
         EXPECT_EQ(viewFrames(read.paddedFrames, -int64_t{PADDING_FRAMES}, -2, c.note.size()), c.note);
         if (c.loop.empty()) {

@@ -12,6 +12,7 @@
 #include "output/offlineRender.h"
 #include "output/outputState.h"
 #include "output/player.h"
+#include "song/paddedFrames.h"
 #include "song/song.h"
 
 using namespace zym::detail;
@@ -28,6 +29,7 @@ std::string playSongTicks(Song* song, int32_t ticks, const Behaviour& behaviour,
     player->song = song;
     player->behaviour = behaviour;
     player->interpolation = mode;
+    if (mode != InterpolationMode::LINEAR && !writeSongPaddedFrames(song)) return "no memory for the float views";
     setMixerRate(player.get(), player->mixRate);
     clearVoices(player.get());
     startPlayback(player.get());
