@@ -126,6 +126,22 @@ RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
     return {mixer.rampLength, voice->rampStepLeft, voice->rampStepRight};
 }
 
+// True when setUpRamp would start no ramp: the applied levels' whole parts
+// are the targets, and no ramp runs towards them (a running one towards
+// other targets ends there).
+bool settledForGood(const Voice& voice) {
+    if (voice.leftLevel != voice.currentLeft >> 8 || voice.rightLevel != voice.currentRight >> 8) return false;
+    return voice.rampFramesLeft == 0 || voice.leftLevel != voice.latchedLeft || voice.rightLevel != voice.latchedRight;
+}
+
+// What setUpRamp records for a voice that settledForGood finds settled.
+void settleRamp(Voice* voice) {
+    voice->latchedLeft = voice->leftLevel;
+    voice->latchedRight = voice->rightLevel;
+    voice->rampStepLeft = voice->rampStepRight = 0.0f;
+    voice->rampFramesLeft = 0;
+}
+
 // Frames of a run moving backward (by step per frame) from position that
 // read at or after the first frame of the data; the rest lie before it.
 int64_t framesInside(uint64_t position, uint64_t backwardStep, int32_t count) {
@@ -321,43 +337,57 @@ uint64_t quotientRoundingUp(uint64_t n, uint64_t d, double reciprocal) {
     return quotient + (quotient * d != n ? 1 : 0);
 }
 
+// True when the look-ahead from a pass's start, length frames short of the
+// loop's end (32.32), counts the pass's exact frames or one fewer (then a
+// span of one frame reaches the end); any other count (past the end: a read
+// at the loop's end and a wrap one frame late) gives false.
+bool lookAheadAgrees(uint64_t length, uint64_t exact, uint64_t lookAheadStep) {
+    uint64_t counted = quotientRoundingUp(length >> 8, lookAheadStep,
+                                          1.0 / static_cast<double>(static_cast<int64_t>(lookAheadStep)));
+    if (counted == 0) counted = 1;
+    return counted <= exact && counted + 1 >= exact;
+}
+
 // The position in which mixVoice's spans leave a voice after frames steady
 // frames in a forward loop, found pass by pass instead of span by span, the
 // passes (the wraps on the way), and whether they read only frames before the
 // loop's end. Pass k ends at the first frame at or past k loop lengths from
-// the start, where mixVoice wraps, provided that the look-ahead from where
-// the pass begins counts the pass's frames, or one fewer (then a span of one
-// frame reaches the end). Any other count (past the end: a read at the loop's
-// end and a wrap one frame late) or a step out of the look-ahead's reach
-// gives false.
+// the start, where mixVoice wraps, provided that the look-ahead agrees
+// (lookAheadAgrees); a step out of the look-ahead's reach gives false.
+//
+// Each pass's frames and the offset into the loop after its wrap follow from
+// the last one's without a division: with the loop L = q x step + m, a pass
+// from offset o (below the step) takes q frames when o >= m, else q + 1. The
+// look-ahead drops the step's low 8 bits (s0) and the distance's, which
+// can only make it count more: not more than the exact frames n of a pass
+// whose wrap leaves an offset of at least n x s0. Only the other passes are
+// counted again as the look-ahead counts them.
 bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, uint64_t* end, uint64_t* wraps) {
     const uint64_t start = static_cast<uint64_t>(voicePosition(voice));
     const uint64_t loopStart = uint64_t{sample.loopStart} << 32;
     const uint64_t loopLength = uint64_t{sample.loopLength} << 32;
-    const uint64_t loopEnd = loopStart + loopLength;
     const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
     const uint64_t lookAheadStep = step >> 8;
-    if (voicePosition(voice) < 0 || start < loopStart || start >= loopEnd) return false;
+    if (voicePosition(voice) < 0 || start < loopStart || start >= loopStart + loopLength) return false;
     if (lookAheadStep == 0 || step >= loopLength || sample.loopLength >= (1u << 23) || frames >= SPAN_LIMIT)
         return false;
     if (static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames) >= (UnsignedWide{1} << 61)) return false;
-    const double perStep = 1.0 / static_cast<double>(static_cast<int64_t>(step));
-    const double perLookAheadStep = 1.0 / static_cast<double>(static_cast<int64_t>(lookAheadStep));
-    const uint64_t offset = start - loopStart;
-    uint64_t passStart = 0;
+    const uint64_t q = loopLength / step;
+    const uint64_t m = loopLength - q * step;
+    const uint64_t dropped = step & 0xFF;
+    uint64_t offset = start - loopStart;
+    uint64_t exact = quotientRoundingUp(loopLength - offset, step, 1.0 / static_cast<double>(step));
+    uint64_t done = 0;
     uint64_t passes = 0;
-    for (;;) {
-        const uint64_t passEnd = quotientRoundingUp((passes + 1) * loopLength - offset, step, perStep);
-        if (passEnd > static_cast<uint64_t>(frames)) break;
-        const uint64_t from = start + passStart * step - passes * loopLength;
-        uint64_t counted = quotientRoundingUp((loopEnd - from) >> 8, lookAheadStep, perLookAheadStep);
-        if (counted == 0) counted = 1;
-        const uint64_t exact = passEnd - passStart;
-        if (counted > exact || counted + 1 < exact) return false;
-        passStart = passEnd;
+    while (done + exact <= static_cast<uint64_t>(frames)) {
+        const uint64_t next = offset + exact * step - loopLength;
+        if (next < exact * dropped && !lookAheadAgrees(loopLength - offset, exact, lookAheadStep)) return false;
+        done += exact;
         passes += 1;
+        offset = next;
+        exact = offset >= m ? q : q + 1;
     }
-    *end = start + static_cast<uint64_t>(frames) * step - passes * loopLength;
+    *end = loopStart + offset + (static_cast<uint64_t>(frames) - done) * step;
     *wraps = passes;
     return true;
 }
@@ -393,11 +423,11 @@ bool mixAcrossLoopPasses(const Mixer& mixer, const FrameLoops& loops, Voice* voi
     const uint64_t offset = static_cast<uint64_t>(voicePosition(*voice)) - (uint64_t{sample.loopStart} << 32);
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
     if (!silent && !repeatsHoldRun(mode, *voice, sample, offset, frames)) return false;
-    Voice copy = *voice;
     uint64_t end = 0;
     uint64_t wraps = 0;
     // Levels settled and no ramp running: every span of the call is steady.
-    if (setUpRamp(mixer, &copy).frames != 0 || !followLoopPasses(copy, sample, frames, &end, &wraps)) return false;
+    if (!settledForGood(*voice) || !followLoopPasses(*voice, sample, frames, &end, &wraps)) return false;
+    settleRamp(voice);
     if (!silent) {
         FrameRun run{};
         run.step = step;
@@ -414,9 +444,8 @@ bool mixAcrossLoopPasses(const Mixer& mixer, const FrameLoops& loops, Voice* voi
         }
         loops.interpolations[static_cast<int>(mode)].steady(out, frames, &run);
     }
-    setVoicePosition(&copy, static_cast<int64_t>(end));
-    if (wraps > 0) copy.looped = 1;
-    *voice = copy;
+    setVoicePosition(voice, static_cast<int64_t>(end));
+    if (wraps > 0) voice->looped = 1;
     return true;
 }
 

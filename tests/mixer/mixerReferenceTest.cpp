@@ -245,6 +245,46 @@ TEST(MixerAgainstReference, ALookAheadThatCountsPastTheLoopsEndIsFollowed) {
     setMixerIsa(chosen);
 }
 
+// Short loops whose length is nearly a whole number of steps, with steps
+// whose 8 low bits the look-ahead drops: each wrap leaves the voice a little
+// nearer the loop's start, so that some pass after the first one lands where
+// the look-ahead counts one frame too many. Mixing the
+// passes at once must take each such pass as the spans would.
+TEST(MixerAgainstReference, LaterPassesOfAShortLoopWrapAsTheSpansWould) {
+    Random random(7);
+    const MixerIsa chosen = activeMixerIsa();
+    setMixerRate(&caseMixer, 44100);
+    std::vector<int16_t> frames(400);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<int16_t>(i * 389 % 3001 - 1500);
+    for (int trial = 0; trial < 300; ++trial) {
+        const uint32_t loopStart = static_cast<uint32_t>(below(random, 100));
+        const uint32_t loopLength = 2 + static_cast<uint32_t>(below(random, 63));
+        auto sample = makeSample(frames, LOOP_FORWARD, loopStart, loopLength);
+        const uint64_t passFrames = 1 + below(random, 40);
+        // A step a little short of a whole fraction of the loop: from just
+        // after the loop's start, each wrap leaves the voice nearer to it.
+        const uint64_t step = ((uint64_t{loopLength} << 32) / passFrames - below(random, 1024)) | 0x81;
+        const uint64_t position = (uint64_t{loopStart} << 32) + below(random, uint64_t{1} << 22);
+        const int32_t count = 200 + static_cast<int32_t>(below(random, 1800));
+        for (MixerIsa isa : ALL_MIXER_ISAS) {
+            if (!setMixerIsa(isa)) continue;
+            SCOPED_TRACE(testing::Message() << mixerIsaName(isa) << ", trial " << trial);
+            clearVoices(&caseMixer);
+            caseVoices[0] = settledVoice(&sample->sample, position, step, 64, 32);
+            Voice expected = caseVoices[0];
+            std::vector<float> span(2 * static_cast<size_t>(count), 0.5f);
+            std::vector<float> reference = span;
+            mixVoices(&caseMixer, span.data(), count);
+            reference::mixVoice(expected, reference.data(), count, caseMixer.rampLength, caseMixer.rampScale);
+            ASSERT_EQ(std::memcmp(span.data(), reference.data(), span.size() * sizeof(float)), 0);
+            expectSameVoice(caseVoices[0], expected);
+            if (testing::Test::HasFailure()) break;
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    setMixerIsa(chosen);
+}
+
 // Exact position of a forward loop after n frames from p0 inside the loop.
 uint64_t exactForward(uint64_t p0, uint64_t step, uint64_t n, uint64_t start, uint64_t length) {
     return start + (p0 - start + n * step) % length;
