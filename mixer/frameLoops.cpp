@@ -30,6 +30,12 @@ void mixRampedFramesScalar(float* out, int32_t count, FrameRun* run) {
     run->gainRight = gainRight;
 }
 
+// The two runs in turn, which adds each frame's values in the same order.
+void mixRampedPairScalar(float* out, int32_t count, FrameRun* first, FrameRun* second) {
+    mixRampedFramesScalar(out, count, first);
+    mixRampedFramesScalar(out, count, second);
+}
+
 // The values of an interpolation over a view, added one frame per pass; with
 // RAMPED the gains move by the ramp steps after every frame.
 template <bool RAMPED, typename Value>
@@ -81,10 +87,10 @@ template void mixNearestFrames<false>(float* out, int32_t count, FrameRun* run);
 template void mixNearestFrames<true>(float* out, int32_t count, FrameRun* run);
 
 const FrameLoops scalarFrameLoops = {
-    {{mixNearestFrames<false>, mixNearestFrames<true>},
-     {mixSteadyFramesScalar, mixRampedFramesScalar},
-     {mixCubicFramesScalar<false>, mixCubicFramesScalar<true>},
-     {mixSincFramesScalar<false>, mixSincFramesScalar<true>}},
+    {{mixNearestFrames<false>, mixNearestFrames<true>, nullptr},
+     {mixSteadyFramesScalar, mixRampedFramesScalar, mixRampedPairScalar},
+     {mixCubicFramesScalar<false>, mixCubicFramesScalar<true>, nullptr},
+     {mixSincFramesScalar<false>, mixSincFramesScalar<true>, nullptr}},
     convertToPcm16Scalar,
 };
 

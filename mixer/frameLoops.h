@@ -40,13 +40,18 @@ using SteadyLoop = void (*)(float* out, int32_t count, FrameRun* run);
 // Gains change by the ramp steps after every frame; every read lies inside
 // the sample data (or view).
 using RampedLoop = void (*)(float* out, int32_t count, FrameRun* run);
+// Two ramped runs over the same count frames, each frame taking the first
+// run's value, then the second's, as two RampedLoop calls in turn give them.
+using RampedPairLoop = void (*)(float* out, int32_t count, FrameRun* first, FrameRun* second);
 // Rounds (ties to even) and clips count floats into 16-bit values.
 using PcmLoop = void (*)(int16_t* out, const float* in, int64_t count);
 
-// The loops of one interpolation.
+// The loops of one interpolation; the pair loop only for linear
+// interpolation (null for the others).
 struct InterpolationLoops {
     SteadyLoop steady;
     RampedLoop ramped;
+    RampedPairLoop rampedPair;
 };
 
 // The loops built for one instruction set.

@@ -380,11 +380,17 @@ AVX2_CODE void convertToPcm16Avx2(int16_t* out, const float* in, int64_t count) 
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }
 
+// The two runs in turn, which adds each frame's values in the same order.
+AVX2_CODE void mixRampedPairAvx2(float* out, int32_t count, FrameRun* first, FrameRun* second) {
+    mixRampedFramesAvx2(out, count, first);
+    mixRampedFramesAvx2(out, count, second);
+}
+
 const FrameLoops loops = {
-    {{mixNearestFrames<false>, mixNearestFrames<true>},
-     {mixSteadyFramesAvx2, mixRampedFramesAvx2},
-     {mixCubicFramesAvx2<false>, mixCubicFramesAvx2<true>},
-     {mixSincFramesAvx2<false>, mixSincFramesAvx2<true>}},
+    {{mixNearestFrames<false>, mixNearestFrames<true>, nullptr},
+     {mixSteadyFramesAvx2, mixRampedFramesAvx2, mixRampedPairAvx2},
+     {mixCubicFramesAvx2<false>, mixCubicFramesAvx2<true>, nullptr},
+     {mixSincFramesAvx2<false>, mixSincFramesAvx2<true>, nullptr}},
     convertToPcm16Avx2,
 };
 

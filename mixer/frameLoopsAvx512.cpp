@@ -10,6 +10,8 @@
 #endif
 #include <immintrin.h>
 
+#include <initializer_list>
+
 #include "mixer/frameLoopsAvx2.h"
 
 namespace zym::detail {
@@ -166,11 +168,103 @@ AVX512_CODE void mixRampedFramesAvx512(float* out, int32_t count, FrameRun* run)
     else avx2FrameLoops->interpolations[static_cast<int>(InterpolationMode::LINEAR)].ramped(out, count, run);
 }
 
+// Adds the eight frames' values of two voices (lane order) times their gains
+// to the output as addEightFrames does for each in turn, keeping the first
+// voice's sums, rounded to single precision, in registers for the second.
+AVX512_INLINE void addEightFramesOfTwo(float* out, __m512d first, __m512d firstLow, __m512d firstHigh,
+                                       __m512d second, __m512d secondLow, __m512d secondHigh) {
+    const __m256 low = _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(_mm256_loadu_ps(out)),
+                                                     _mm512_mul_pd(_mm512_unpacklo_pd(first, first), firstLow)));
+    const __m256 high = _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(_mm256_loadu_ps(out + 8)),
+                                                      _mm512_mul_pd(_mm512_unpackhi_pd(first, first), firstHigh)));
+    _mm256_storeu_ps(out, _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(low),
+                                                        _mm512_mul_pd(_mm512_unpacklo_pd(second, second),
+                                                                      secondLow))));
+    _mm256_storeu_ps(out + 8, _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(high),
+                                                            _mm512_mul_pd(_mm512_unpackhi_pd(second, second),
+                                                                          secondHigh))));
+}
+
+// One voice's run of a pair, eight frames at a time.
+struct PairVoice {
+    const int16_t* data;
+    uint64_t step;
+    uint64_t position;   // the pass's first frame
+    __m512i positions;   // the pass's eight, in lane order
+    __m512i eightSteps;
+};
+
+AVX512_INLINE PairVoice pairVoice(const FrameRun& run) {
+    return {run.data, run.step, run.position, lanePositions(run.position, run.step),
+            _mm512_set1_epi64(static_cast<long long>(8 * run.step))};
+}
+
+// The voice's values of the pass as doubles, v itself; moves it on by eight frames.
+AVX512_INLINE __m512d nextEightValues(PairVoice* voice) {
+    const __m512d v = _mm512_mul_pd(scaledValues(passPairs(voice->data, voice->position, voice->step,
+                                                           voice->positions),
+                                                 voice->positions),
+                                    _mm512_set1_pd(0x1p-32));
+    voice->positions = _mm512_add_epi64(voice->positions, voice->eightSteps);
+    voice->position += 8 * voice->step;
+    return v;
+}
+
+// Two voices' gains as floats [left right left' right'], stepped once per
+// frame in order, one addition stepping both voices' gains; each pass forms
+// both voices' values of eight frames and adds the first voice's, then the
+// second's, to each frame.
+AVX512_CODE void mixRampedPairEights(float* out, int32_t count, FrameRun* first, FrameRun* second) {
+    PairVoice a = pairVoice(*first);
+    PairVoice b = pairVoice(*second);
+    const __m128 ramp = _mm_setr_ps(first->rampLeft, first->rampRight, second->rampLeft, second->rampRight);
+    __m128 gains = _mm_setr_ps(first->gainLeft, first->gainRight, second->gainLeft, second->gainRight);
+    for (int32_t pass = 0; pass < count >> 3; ++pass, out += 16) {
+        const __m512d va = nextEightValues(&a);
+        const __m512d vb = nextEightValues(&b);
+        const __m128 g1 = _mm_add_ps(gains, ramp), g2 = _mm_add_ps(g1, ramp), g3 = _mm_add_ps(g2, ramp);
+        const __m128 g4 = _mm_add_ps(g3, ramp), g5 = _mm_add_ps(g4, ramp), g6 = _mm_add_ps(g5, ramp);
+        const __m128 g7 = _mm_add_ps(g6, ramp);
+        // movelh gives the first voice's gains of two frames, movehl the second's.
+        const __m512d aLow = _mm512_cvtps_pd(_mm256_set_m128(_mm_movelh_ps(g2, g3), _mm_movelh_ps(gains, g1)));
+        const __m512d aHigh = _mm512_cvtps_pd(_mm256_set_m128(_mm_movelh_ps(g6, g7), _mm_movelh_ps(g4, g5)));
+        const __m512d bLow = _mm512_cvtps_pd(_mm256_set_m128(_mm_movehl_ps(g3, g2), _mm_movehl_ps(g1, gains)));
+        const __m512d bHigh = _mm512_cvtps_pd(_mm256_set_m128(_mm_movehl_ps(g7, g6), _mm_movehl_ps(g5, g4)));
+        gains = _mm_add_ps(g7, ramp);
+        addEightFramesOfTwo(out, va, aLow, aHigh, vb, bLow, bHigh);
+    }
+    alignas(16) float g[4];
+    _mm_store_ps(g, gains);
+    first->gainLeft = g[0];
+    first->gainRight = g[1];
+    second->gainLeft = g[2];
+    second->gainRight = g[3];
+    first->position = a.position;
+    second->position = b.position;
+    for (int32_t i = 0; i < (count & 7); ++i, out += 2) {
+        for (FrameRun* run : {first, second}) {
+            addFrame(out, interpolateFrame(run->data, run->position), run->gainLeft, run->gainRight);
+            run->gainLeft += run->rampLeft;
+            run->gainRight += run->rampRight;
+            run->position += run->step;
+        }
+    }
+}
+
+AVX512_CODE void mixRampedPairAvx512(float* out, int32_t count, FrameRun* first, FrameRun* second) {
+    if (readsFitWindow(first->step) && readsFitWindow(second->step)) {
+        mixRampedPairEights(out, count, first, second);
+        return;
+    }
+    mixRampedFramesAvx512(out, count, first);
+    mixRampedFramesAvx512(out, count, second);
+}
+
 // The AVX2 table with the linear loops replaced.
 FrameLoops buildLoops() {
     FrameLoops loops = *avx2FrameLoops;
-    loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {mixSteadyFramesAvx512,
-                                                                         mixRampedFramesAvx512};
+    loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {
+        mixSteadyFramesAvx512, mixRampedFramesAvx512, mixRampedPairAvx512};
     return loops;
 }
 

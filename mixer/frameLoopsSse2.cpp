@@ -266,11 +266,17 @@ void convertToPcm16Sse2(int16_t* out, const float* in, int64_t count) {
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }
 
+// The two runs in turn, which adds each frame's values in the same order.
+void mixRampedPairSse2(float* out, int32_t count, FrameRun* first, FrameRun* second) {
+    mixRampedFramesSse2(out, count, first);
+    mixRampedFramesSse2(out, count, second);
+}
+
 const FrameLoops loops = {
-    {{mixNearestFrames<false>, mixNearestFrames<true>},
-     {mixSteadyFramesSse2, mixRampedFramesSse2},
-     {mixCubicFramesSse2<false>, mixCubicFramesSse2<true>},
-     {mixSincFramesSse2<false>, mixSincFramesSse2<true>}},
+    {{mixNearestFrames<false>, mixNearestFrames<true>, nullptr},
+     {mixSteadyFramesSse2, mixRampedFramesSse2, mixRampedPairSse2},
+     {mixCubicFramesSse2<false>, mixCubicFramesSse2<true>, nullptr},
+     {mixSincFramesSse2<false>, mixSincFramesSse2<true>, nullptr}},
     convertToPcm16Sse2,
 };
 

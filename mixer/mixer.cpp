@@ -11,10 +11,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zym::detail {
 
 namespace {
+
+// For the steps of a voice's span loop, which is called from more than one
+// place: kept in the loop's body, where the compiler would otherwise make
+// calls of them.
+#define ALWAYS_INLINE [[gnu::always_inline]] inline
 
 // 128-bit products, which g++ and clang offer as an extension.
 __extension__ typedef unsigned __int128 UnsignedWide;
@@ -72,7 +78,7 @@ uint64_t dividedRoundingUp(uint64_t d, LookAheadStep* step) {
 // Frames from the position to the boundary: the loop end (or the sample end
 // once past the loop end) moving forward, the loop start moving backward;
 // computed with 24 fraction bits and rounded up.
-SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, LookAheadStep* step) {
+ALWAYS_INLINE SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, LookAheadStep* step) {
     const int32_t limit = available < SPAN_LIMIT ? available : SPAN_LIMIT;
     // A sample without data has nothing to play: it ends at once.
     if (sample.data == nullptr) return {0, true};
@@ -101,7 +107,7 @@ SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, 
 
 // Continues the running ramp, or latches new targets and starts a ramp from
 // the applied levels when a target differs from their whole part.
-RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
+ALWAYS_INLINE RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
     if (voice->rampFramesLeft != 0 && voice->leftLevel == voice->latchedLeft &&
         voice->rightLevel == voice->latchedRight)
         return {voice->rampFramesLeft, voice->rampStepLeft, voice->rampStepRight};
@@ -277,36 +283,29 @@ void mixViewRun(const FrameLoops& loops, InterpolationMode mode, const Voice& vo
     run->position += origin;
 }
 
-// Mixes one span of count frames from the voice's position and stores the
-// position (and, during a ramp, the applied levels) back. A span without a
-// ramp whose levels are both 0 only moves the position: adding v x 0 leaves
-// every float of a cleared span as it is (a sum with +0 or -0 never turns a
-// float other than -0 into another, and a span cleared to +0 never holds -0).
-void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, const Sample& sample, float* out,
-             int32_t count, const RampPlan& ramp) {
+// The run of a span of the voice: its data, position, step, and gains (the
+// applied levels and the ramp's steps during a ramp, else the targets).
+ALWAYS_INLINE FrameRun spanRun(const Voice& voice, const Sample& sample, const RampPlan& ramp) {
     FrameRun run{};
     run.data = sample.data;
-    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
-    run.step = voice->direction == 1 ? step : 0 - step;
-    run.position = static_cast<uint64_t>(voicePosition(*voice));
+    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    run.step = voice.direction == 1 ? step : 0 - step;
+    run.position = static_cast<uint64_t>(voicePosition(voice));
     if (ramp.frames > 0) {
-        run.gainLeft = static_cast<float>(voice->currentLeft) * 0x1p-8f * LEVEL_TO_GAIN;
-        run.gainRight = static_cast<float>(voice->currentRight) * 0x1p-8f * LEVEL_TO_GAIN;
+        run.gainLeft = static_cast<float>(voice.currentLeft) * 0x1p-8f * LEVEL_TO_GAIN;
+        run.gainRight = static_cast<float>(voice.currentRight) * 0x1p-8f * LEVEL_TO_GAIN;
     } else {
-        run.gainLeft = static_cast<float>(voice->leftLevel) * LEVEL_TO_GAIN;
-        run.gainRight = static_cast<float>(voice->rightLevel) * LEVEL_TO_GAIN;
+        run.gainLeft = static_cast<float>(voice.leftLevel) * LEVEL_TO_GAIN;
+        run.gainRight = static_cast<float>(voice.rightLevel) * LEVEL_TO_GAIN;
     }
     run.rampLeft = ramp.stepLeft;
     run.rampRight = ramp.stepRight;
-    if (count == 0) return;
-    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0) {
-        run.position += run.step * static_cast<uint32_t>(count);
-    } else if (mode == InterpolationMode::LINEAR) {
-        mixRun(loops, out, count, &run, ramp.frames > 0);
-    } else {
-        run.phases = mode == InterpolationMode::SINC ? sincPhasesFor(step) : nullptr;
-        mixViewRun(loops, mode, *voice, sample, out, count, &run, ramp.frames > 0);
-    }
+    return run;
+}
+
+// Stores where a mixed run left the voice: its position and, during a ramp,
+// the applied levels.
+ALWAYS_INLINE void storeRunEnd(Voice* voice, const FrameRun& run, const RampPlan& ramp) {
     setVoicePosition(voice, static_cast<int64_t>(run.position));
     if (ramp.frames > 0) {
         voice->currentLeft = static_cast<int32_t>(std::nearbyint(run.gainLeft * 255.0f * 256.0f));
@@ -314,9 +313,30 @@ void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, cons
     }
 }
 
+// Mixes one span of count frames from the voice's position and stores the
+// position (and, during a ramp, the applied levels) back. A span without a
+// ramp whose levels are both 0 only moves the position: adding v x 0 leaves
+// every float of a cleared span as it is (a sum with +0 or -0 never turns a
+// float other than -0 into another, and a span cleared to +0 never holds -0).
+ALWAYS_INLINE void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, const Sample& sample, float* out,
+             int32_t count, const RampPlan& ramp) {
+    FrameRun run = spanRun(*voice, sample, ramp);
+    if (count == 0) return;
+    if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0) {
+        run.position += run.step * static_cast<uint32_t>(count);
+    } else if (mode == InterpolationMode::LINEAR) {
+        mixRun(loops, out, count, &run, ramp.frames > 0);
+    } else {
+        const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+        run.phases = mode == InterpolationMode::SINC ? sincPhasesFor(step) : nullptr;
+        mixViewRun(loops, mode, *voice, sample, out, count, &run, ramp.frames > 0);
+    }
+    storeRunEnd(voice, run, ramp);
+}
+
 // Ends the ramp bookkeeping of a span; returns true when the ramp ended before
 // the span's planned end, so the voice goes on with a new span.
-bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t planned) {
+ALWAYS_INLINE bool finishRamp(Voice* voice, const RampPlan& ramp, int32_t count, int32_t planned) {
     voice->rampFramesLeft = ramp.frames - count;
     if (voice->rampFramesLeft != 0) return false;
     voice->rampStepLeft = 0.0f;
@@ -449,30 +469,114 @@ bool mixAcrossLoopPasses(const Mixer& mixer, const FrameLoops& loops, Voice* voi
     return true;
 }
 
-// Adds one voice into the span, span by span, until the frames are used up or
-// the voice ends; in a short forward loop, many passes at once whenever the
-// voice is steady (at the start, and once a ramp has ended).
+// The next span of a voice: how far it may go, its ramp, and the frames it
+// mixes (no further than the ramp).
+struct NextSpan {
+    SpanPlan plan;
+    RampPlan ramp;
+    int32_t count;
+};
+
+// Plans the voice's next span of at most frames, setting up its ramp.
+ALWAYS_INLINE NextSpan planNextSpan(const Mixer& mixer, Voice* voice, const Sample& sample, int32_t frames, LookAheadStep* step) {
+    const SpanPlan plan = lookAhead(*voice, sample, frames, step);
+    const RampPlan ramp = setUpRamp(mixer, voice);
+    int32_t count = plan.count;
+    if (ramp.frames > 0) {
+        voice->rampFramesLeft = ramp.frames;
+        if (count > ramp.frames) count = ramp.frames;
+    }
+    return {plan, ramp, count};
+}
+
+// Ends a mixed span: the ramp's bookkeeping, then the boundary's event, and
+// moves out and frames past it; once a ramp has ended, many passes of a short
+// forward loop at once when the voice is steady. False when the voice has
+// nothing more to mix in this call (it ended, or it is mixed to the end).
+ALWAYS_INLINE bool finishSpan(const Mixer& mixer, const FrameLoops& loops, Voice* voice, const Sample& sample,
+                const NextSpan& span, float** out, int32_t* frames) {
+    const bool rampCut = span.ramp.frames > 0 && finishRamp(voice, span.ramp, span.count, span.plan.count);
+    if (span.plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return false;
+    *out += 2 * span.count;
+    *frames -= span.count;
+    const bool rampEnded = span.ramp.frames > 0 && voice->rampFramesLeft == 0;
+    return !(rampEnded && *frames > 0 && sample.loopRepeats != nullptr &&
+             mixAcrossLoopPasses(mixer, loops, voice, sample, *out, *frames));
+}
+
+// Adds the voice into the span, span by span, until the frames are used up or
+// the voice ends.
+void mixSpans(const Mixer& mixer, const FrameLoops& loops, Voice* voice, float* out, int32_t frames,
+              LookAheadStep step) {
+    const Sample& sample = *voice->sample;
+    while (frames > 0) {
+        const NextSpan span = planNextSpan(mixer, voice, sample, frames, &step);
+        mixSpan(loops, mixer.interpolation, voice, sample, out, span.count, span.ramp);
+        if (!finishSpan(mixer, loops, voice, sample, span, &out, &frames)) return;
+    }
+}
+
+// Adds one voice into the span; in a short forward loop, many passes at once
+// whenever the voice is steady (at the start, and once a ramp has ended).
 void mixVoice(const Mixer& mixer, const FrameLoops& loops, Voice* voice, float* out, int32_t frames) {
     const Sample& sample = *voice->sample;
     if (sample.loopRepeats != nullptr && mixAcrossLoopPasses(mixer, loops, voice, sample, out, frames)) return;
-    LookAheadStep step = lookAheadStep(*voice);
-    while (frames > 0) {
-        const SpanPlan plan = lookAhead(*voice, sample, frames, &step);
-        const RampPlan ramp = setUpRamp(mixer, voice);
-        int32_t count = plan.count;
-        if (ramp.frames > 0) {
-            voice->rampFramesLeft = ramp.frames;
-            if (count > ramp.frames) count = ramp.frames;
-        }
-        mixSpan(loops, mixer.interpolation, voice, sample, out, count, ramp);
-        const bool rampCut = ramp.frames > 0 && finishRamp(voice, ramp, count, plan.count);
-        if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return;
-        out += 2 * count;
-        frames -= count;
-        const bool rampEnded = ramp.frames > 0 && voice->rampFramesLeft == 0;
-        if (rampEnded && frames > 0 && sample.loopRepeats != nullptr &&
-            mixAcrossLoopPasses(mixer, loops, voice, sample, out, frames))
-            return;
+    mixSpans(mixer, loops, voice, out, frames, lookAheadStep(*voice));
+}
+
+// A voice whose call begins with a ramp, its first span planned but not yet
+// mixed.
+struct RampStart {
+    Voice* voice;
+    NextSpan span;
+    LookAheadStep step;
+    bool pairable;  // the span's frames can be mixed beside another voice's
+};
+
+// Plans the first span of a voice with linear interpolation that begins the
+// call with a ramp (mixVoice would plan the same span: no steady start, so
+// no loop passes at once); false, with nothing changed, for any other voice.
+// The span is pairable when its frames all read inside the sample data.
+bool planRampStart(const Mixer& mixer, Voice* voice, int32_t frames, RampStart* start) {
+    if (mixer.interpolation != InterpolationMode::LINEAR || settledForGood(*voice)) return false;
+    const Sample& sample = *voice->sample;
+    start->voice = voice;
+    start->step = lookAheadStep(*voice);
+    start->span = planNextSpan(mixer, voice, sample, frames, &start->step);
+    const int32_t count = start->span.count;
+    const int64_t position = voicePosition(*voice);
+    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+    start->pairable = count > 0 && position >= 0 &&
+                      (voice->direction == 1 || framesInside(static_cast<uint64_t>(position), step, count) >= count);
+    return true;
+}
+
+// Mixes a planned first span and the rest of the call after it.
+void mixFromRampStart(const Mixer& mixer, const FrameLoops& loops, RampStart start, float* out, int32_t frames) {
+    Voice* voice = start.voice;
+    const Sample& sample = *voice->sample;
+    mixSpan(loops, mixer.interpolation, voice, sample, out, start.span.count, start.span.ramp);
+    if (finishSpan(mixer, loops, voice, sample, start.span, &out, &frames))
+        mixSpans(mixer, loops, voice, out, frames, start.step);
+}
+
+// Mixes the first spans of two voices, of the same frames and pairable,
+// with the ramped pair loop (the first voice's frame, then the second's, as
+// mixing them in turn adds them), then the rest of each voice's call.
+void mixRampPair(const Mixer& mixer, const FrameLoops& loops, RampStart first, RampStart second, float* out,
+                 int32_t frames) {
+    FrameRun firstRun = spanRun(*first.voice, *first.voice->sample, first.span.ramp);
+    FrameRun secondRun = spanRun(*second.voice, *second.voice->sample, second.span.ramp);
+    loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)].rampedPair(out, first.span.count, &firstRun,
+                                                                                 &secondRun);
+    for (const auto& [start, run] : {std::pair{first, firstRun}, std::pair{second, secondRun}}) {
+        Voice* voice = start.voice;
+        const Sample& sample = *voice->sample;
+        storeRunEnd(voice, run, start.span.ramp);
+        float* rest = out;
+        int32_t left = frames;
+        if (finishSpan(mixer, loops, voice, sample, start.span, &rest, &left))
+            mixSpans(mixer, loops, voice, rest, left, start.step);
     }
 }
 
@@ -494,11 +598,33 @@ void clearVoices(Mixer* mixer) {
     }
 }
 
+// Voices are added in slot order, each frame of the span taking the voices'
+// values one after another. Where two voices that follow one another both
+// begin the call with a ramp of the same frames, those frames are mixed by
+// one loop that steps both voices' gains together: each voice's gains take
+// the same additions as alone, and each frame the same sums in the same
+// order, while the additions of the two voices' gains overlap.
 void mixVoices(Mixer* mixer, float* span, int32_t frames) {
     if (frames <= 0 || span == nullptr) return;
     const FrameLoops& loops = activeFrameLoops();
-    for (Voice& voice : mixer->voices)
-        if (voice.sample != nullptr) mixVoice(*mixer, loops, &voice, span, frames);
+    RampStart held{};
+    bool holding = false;
+    for (Voice& voice : mixer->voices) {
+        if (voice.sample == nullptr) continue;
+        RampStart start;
+        const bool ramps = planRampStart(*mixer, &voice, frames, &start);
+        if (holding && ramps && start.pairable && start.span.count == held.span.count) {
+            mixRampPair(*mixer, loops, held, start, span, frames);
+            holding = false;
+            continue;
+        }
+        if (holding) mixFromRampStart(*mixer, loops, held, span, frames);
+        holding = ramps && start.pairable;
+        if (holding) held = start;
+        else if (ramps) mixFromRampStart(*mixer, loops, start, span, frames);
+        else mixVoice(*mixer, loops, &voice, span, frames);
+    }
+    if (holding) mixFromRampStart(*mixer, loops, held, span, frames);
 }
 
 }  // namespace zym::detail
