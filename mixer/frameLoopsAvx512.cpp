@@ -43,30 +43,28 @@ inline bool readsFitWindow(uint64_t step) {
     return step + (uint64_t{4} << 32) < (uint64_t{8} << 32);
 }
 
-// The frame pairs (s0 s1) at the eight positions, each in the low half of
-// its 64-bit lane, from the frames low .. high + 1 that a pass reads (at most
-// 31): read with masked loads of the two 32-frame blocks from low rounded
-// down to a multiple of 32, and picked by one two-table permute of 16-bit
-// values, whose indices are the frame numbers modulo 64: the block starting
-// at an odd multiple of 32 is the second table.
+// The frame pairs at the eight positions, each in its 64-bit lane as the
+// 16-bit values [s0 s1 s0 s0], from the frames low .. high + 1 that a pass
+// reads (at most 30): one masked load of them (nothing past them is read)
+// and one permute of 16-bit values, whose indices are the low words of the
+// positions' whole parts counted from low.
 AVX512_INLINE __m512i windowPairs(const int16_t* data, __m512i positions, int64_t low, int64_t high) {
-    const int64_t block = low & ~int64_t{31};
-    const uint64_t reads = ((uint64_t{1} << (high + 2 - low)) - 1) << (low - block);
-    const bool odd = (block & 32) != 0;
-    const __m512i first = _mm512_maskz_loadu_epi16(static_cast<uint32_t>(reads), data + block);
-    const __m512i second = _mm512_maskz_loadu_epi16(static_cast<uint32_t>(reads >> 32), data + block + 32);
-    // Word 0 of a lane picks s0 (the low word of the position's whole part),
-    // word 1 the frame after it; words 2 and 3 pick frames nothing uses.
-    const __m512i wholes = _mm512_shuffle_epi8(
-        positions, _mm512_set4_epi32(0x0D0C'0D0C, 0x0D0C'0D0C, 0x0504'0504, 0x0504'0504));
-    const __m512i picks = _mm512_add_epi16(wholes, _mm512_set1_epi64(0x1'0000));
-    return odd ? _mm512_permutex2var_epi16(second, picks, first) : _mm512_permutex2var_epi16(first, picks, second);
+    const uint32_t reads = static_cast<uint32_t>((uint64_t{1} << (high + 2 - low)) - 1);
+    const __m512i window = _mm512_maskz_loadu_epi16(reads, data + low);
+    const __m512i relative =
+        _mm512_sub_epi64(positions, _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(low) << 32)));
+    // Words 0, 2 and 3 of a lane pick s0, word 1 the frame after it.
+    const __m512i wholes =
+        _mm512_shuffle_epi8(relative, _mm512_set4_epi32(0x0D0C'0D0C, 0x0D0C'0D0C, 0x0504'0504, 0x0504'0504));
+    return _mm512_permutexvar_epi16(_mm512_add_epi16(wholes, _mm512_set1_epi64(0x1'0000)), window);
 }
 
 // 2^32 v of the eight frames as doubles, from their pairs and positions: with
 // k the top 31 bits of the fraction, s0 x 2^32 + k x 2(s1 - s0), formed
 // exactly and below 2^49, so that the conversion is exact too.
 AVX512_INLINE __m512d scaledValues(__m512i pairs, __m512i positions) {
+    // One multiply-add of [s0 s1 s0 s0] by [-2 2 0 1] gives 2(s1 - s0) in
+    // the low half of each lane and s0 in the high half.
     const __m512i both = _mm512_madd_epi16(pairs, _mm512_set1_epi64(0x0001'0000'0002'FFFE));
     const __m512i first = _mm512_and_si512(both, _mm512_set1_epi64(~int64_t{0xFFFF'FFFF}));
     const __m512i product = _mm512_mul_epi32(_mm512_srli_epi32(positions, 1), both);
