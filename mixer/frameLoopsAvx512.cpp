@@ -258,11 +258,29 @@ AVX512_CODE void mixRampedPairAvx512(float* out, int32_t count, FrameRun* first,
     mixRampedFramesAvx512(out, count, second);
 }
 
-// The AVX2 table with the linear loops replaced.
+// Thirty-two values per pass, clipped in floats first (a NaN becomes -32768,
+// as maxps returns its second operand) so that the rounding conversion and
+// the narrowing with saturation never see a value out of range.
+AVX512_CODE void convertToPcm16Avx512(int16_t* out, const float* in, int64_t count) {
+    const __m512 low = _mm512_set1_ps(-32768.0f);
+    const __m512 high = _mm512_set1_ps(32767.0f);
+    int64_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        for (int half = 0; half < 2; ++half) {
+            const __m512 clipped = _mm512_min_ps(_mm512_max_ps(_mm512_loadu_ps(in + i + 16 * half), low), high);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16 * half),
+                                _mm512_cvtsepi32_epi16(_mm512_cvtps_epi32(clipped)));
+        }
+    }
+    for (; i < count; ++i) out[i] = pcm16Value(in[i]);
+}
+
+// The AVX2 table with the linear loops and the 16-bit conversion replaced.
 FrameLoops buildLoops() {
     FrameLoops loops = *avx2FrameLoops;
     loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {
         mixSteadyFramesAvx512, mixRampedFramesAvx512, mixRampedPairAvx512};
+    loops.convert = convertToPcm16Avx512;
     return loops;
 }
 

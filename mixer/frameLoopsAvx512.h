@@ -1,7 +1,7 @@
 // The frame loops for AVX-512 (F, BW, DQ and VL), chosen at run time where
 // the processor and the operating system have it: linear interpolation eight
 // frames per pass, in exactly the roundings of the plain loops
-// (mixer/frameLoops.h); the other interpolations and the 16-bit conversion
+// (mixer/frameLoops.h), and the 16-bit conversion; the other interpolations
 // are the AVX2 loops. The build itself needs no AVX-512.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The mixer's behaviour on the cases that shape it: empty calls, voice ends,
 // loop wraps and reflections, level ramps, reads at the edges of the sample
 // data, and the 16-bit conversion.
+#include "mixer/frameLoops.h"
 #include "mixer/loopEvents.h"
 #include "mixer/mixer.h"
 #include "mixer/mixerIsa.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 using namespace zym::detail;
@@ -395,6 +398,38 @@ TEST_F(Mixing, ConversionRoundsTiesToEvenAndClips) {
     convertToPcm16(untouched, nullptr, 1);
     EXPECT_EQ(untouched[0], 9);
     EXPECT_EQ(untouched[1], 9);
+}
+
+// Every instruction set's conversion gives what the plain rule gives, value
+// by value: through the vector passes and the values left after them, for
+// ties, values out of range, infinities and NaN.
+TEST(Conversion, EveryInstructionSetConvertsAsThePlainRule) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> wide(-40000.0f, 40000.0f);
+    std::vector<float> in(1000);
+    for (size_t i = 0; i < in.size(); ++i) {
+        switch (i % 5) {
+        case 0: in[i] = wide(random); break;
+        case 1: in[i] = std::floor(wide(random)) + 0.5f; break;
+        case 2: in[i] = static_cast<float>(static_cast<int>(random() % 65536) - 32768) + 0.5f; break;
+        default: in[i] = wide(random) * 0.001f; break;
+        }
+    }
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), -0.0f, 32767.5f, -32768.5f, 32766.5f};
+    for (size_t k = 0; k < std::size(special); ++k) in[37 * k + 3] = special[k];
+    const MixerIsa chosen = activeMixerIsa();
+    for (MixerIsa isa : availableMixerIsas()) {
+        SCOPED_TRACE(mixerIsaName(isa));
+        setMixerIsa(isa);
+        for (size_t count : {size_t{1000}, size_t{97}, size_t{31}, size_t{16}, size_t{5}}) {
+            std::vector<int16_t> out(in.size() + 1, 7);
+            activeFrameLoops().convert(out.data(), in.data(), static_cast<int64_t>(count));
+            for (size_t i = 0; i < count; ++i) ASSERT_EQ(out[i], pcm16Value(in[i])) << "value " << i << " of " << count;
+            EXPECT_EQ(out[count], 7) << "past the end";
+        }
+    }
+    setMixerIsa(chosen);
 }
 
 }  // namespace
