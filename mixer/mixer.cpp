@@ -477,29 +477,28 @@ struct NextSpan {
     int32_t count;
 };
 
-// Plans the voice's next span of at most frames, setting up its ramp.
-ALWAYS_INLINE NextSpan planNextSpan(const Mixer& mixer, Voice* voice, const Sample& sample, int32_t frames, LookAheadStep* step) {
-    const SpanPlan plan = lookAhead(*voice, sample, frames, step);
-    const RampPlan ramp = setUpRamp(mixer, voice);
-    int32_t count = plan.count;
-    if (ramp.frames > 0) {
-        voice->rampFramesLeft = ramp.frames;
-        if (count > ramp.frames) count = ramp.frames;
-    }
-    return {plan, ramp, count};
+// Sets up the ramp of the voice's next span, whose plan is given, and
+// returns the frames the span mixes.
+ALWAYS_INLINE int32_t spanFrames(const Mixer& mixer, Voice* voice, const SpanPlan& plan, RampPlan* ramp) {
+    *ramp = setUpRamp(mixer, voice);
+    if (ramp->frames == 0) return plan.count;
+    voice->rampFramesLeft = ramp->frames;
+    return plan.count < ramp->frames ? plan.count : ramp->frames;
 }
 
-// Ends a mixed span: the ramp's bookkeeping, then the boundary's event, and
-// moves out and frames past it; once a ramp has ended, many passes of a short
-// forward loop at once when the voice is steady. False when the voice has
-// nothing more to mix in this call (it ended, or it is mixed to the end).
+// Ends a mixed span of count frames: the ramp's bookkeeping, then the
+// boundary's event, and moves out and frames past it; once a ramp has ended,
+// many passes of a short forward loop at once when the voice is steady.
+// False when the voice has nothing more to mix in this call (it ended, or it
+// is mixed to the end).
 ALWAYS_INLINE bool finishSpan(const Mixer& mixer, const FrameLoops& loops, Voice* voice, const Sample& sample,
-                const NextSpan& span, float** out, int32_t* frames) {
-    const bool rampCut = span.ramp.frames > 0 && finishRamp(voice, span.ramp, span.count, span.plan.count);
-    if (span.plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return false;
-    *out += 2 * span.count;
-    *frames -= span.count;
-    const bool rampEnded = span.ramp.frames > 0 && voice->rampFramesLeft == 0;
+                              const SpanPlan& plan, const RampPlan& ramp, int32_t count, float** out,
+                              int32_t* frames) {
+    const bool rampCut = ramp.frames > 0 && finishRamp(voice, ramp, count, plan.count);
+    if (plan.boundaryHit && !rampCut && !boundaryEvent(voice, sample)) return false;
+    *out += 2 * count;
+    *frames -= count;
+    const bool rampEnded = ramp.frames > 0 && voice->rampFramesLeft == 0;
     return !(rampEnded && *frames > 0 && sample.loopRepeats != nullptr &&
              mixAcrossLoopPasses(mixer, loops, voice, sample, *out, *frames));
 }
@@ -510,9 +509,11 @@ void mixSpans(const Mixer& mixer, const FrameLoops& loops, Voice* voice, float* 
               LookAheadStep step) {
     const Sample& sample = *voice->sample;
     while (frames > 0) {
-        const NextSpan span = planNextSpan(mixer, voice, sample, frames, &step);
-        mixSpan(loops, mixer.interpolation, voice, sample, out, span.count, span.ramp);
-        if (!finishSpan(mixer, loops, voice, sample, span, &out, &frames)) return;
+        const SpanPlan plan = lookAhead(*voice, sample, frames, &step);
+        RampPlan ramp;
+        const int32_t count = spanFrames(mixer, voice, plan, &ramp);
+        mixSpan(loops, mixer.interpolation, voice, sample, out, count, ramp);
+        if (!finishSpan(mixer, loops, voice, sample, plan, ramp, count, &out, &frames)) return;
     }
 }
 
@@ -542,7 +543,8 @@ bool planRampStart(const Mixer& mixer, Voice* voice, int32_t frames, RampStart* 
     const Sample& sample = *voice->sample;
     start->voice = voice;
     start->step = lookAheadStep(*voice);
-    start->span = planNextSpan(mixer, voice, sample, frames, &start->step);
+    start->span.plan = lookAhead(*voice, sample, frames, &start->step);
+    start->span.count = spanFrames(mixer, voice, start->span.plan, &start->span.ramp);
     const int32_t count = start->span.count;
     const int64_t position = voicePosition(*voice);
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
@@ -556,7 +558,7 @@ void mixFromRampStart(const Mixer& mixer, const FrameLoops& loops, RampStart sta
     Voice* voice = start.voice;
     const Sample& sample = *voice->sample;
     mixSpan(loops, mixer.interpolation, voice, sample, out, start.span.count, start.span.ramp);
-    if (finishSpan(mixer, loops, voice, sample, start.span, &out, &frames))
+    if (finishSpan(mixer, loops, voice, sample, start.span.plan, start.span.ramp, start.span.count, &out, &frames))
         mixSpans(mixer, loops, voice, out, frames, start.step);
 }
 
@@ -575,7 +577,8 @@ void mixRampPair(const Mixer& mixer, const FrameLoops& loops, RampStart first, R
         storeRunEnd(voice, run, start.span.ramp);
         float* rest = out;
         int32_t left = frames;
-        if (finishSpan(mixer, loops, voice, sample, start.span, &rest, &left))
+        if (finishSpan(mixer, loops, voice, sample, start.span.plan, start.span.ramp, start.span.count, &rest,
+                       &left))
             mixSpans(mixer, loops, voice, rest, left, start.step);
     }
 }
