@@ -320,11 +320,15 @@ ALWAYS_INLINE void storeRunEnd(Voice* voice, const FrameRun& run, const RampPlan
 // float other than -0 into another, and a span cleared to +0 never holds -0).
 ALWAYS_INLINE void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, const Sample& sample, float* out,
              int32_t count, const RampPlan& ramp) {
-    FrameRun run = spanRun(*voice, sample, ramp);
     if (count == 0) return;
     if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0) {
-        run.position += run.step * static_cast<uint32_t>(count);
-    } else if (mode == InterpolationMode::LINEAR) {
+        const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+        const uint64_t moved = (voice->direction == 1 ? step : 0 - step) * static_cast<uint32_t>(count);
+        setVoicePosition(voice, static_cast<int64_t>(static_cast<uint64_t>(voicePosition(*voice)) + moved));
+        return;
+    }
+    FrameRun run = spanRun(*voice, sample, ramp);
+    if (mode == InterpolationMode::LINEAR) {
         mixRun(loops, out, count, &run, ramp.frames > 0);
     } else {
         const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
