@@ -1,5 +1,7 @@
 // The file source: the five operations over a file read through stdio, with
-// the same bounds as the memory source (positions held inside the file).
+// the same bounds as the memory source (positions held inside the file). The
+// reader reads field by field; the stream is its own, so its reads take no
+// lock.
 #include "song/fileSource.h"
 
 #include <cstdio>
@@ -60,7 +62,7 @@ int32_t fileSourceRead(void* destination, int32_t count, void* handle) {
     if (static_cast<int64_t>(source->position) + count >= source->size) {
         count = source->size - source->position;
     }
-    const size_t copied = count > 0 ? std::fread(destination, 1, static_cast<size_t>(count), source->file) : 0;
+    const size_t copied = count > 0 ? fread_unlocked(destination, 1, static_cast<size_t>(count), source->file) : 0;
     source->position += static_cast<int32_t>(copied);
     return static_cast<int32_t>(copied);
 }
@@ -73,7 +75,7 @@ void skipByReading(FileSource* source, int32_t count) {
     while (count > 0) {
         const size_t piece = count < static_cast<int32_t>(sizeof scratch) ? static_cast<size_t>(count)
                                                                           : sizeof scratch;
-        const size_t copied = std::fread(scratch, 1, piece, source->file);
+        const size_t copied = fread_unlocked(scratch, 1, piece, source->file);
         source->position += static_cast<int32_t>(copied);
         count -= static_cast<int32_t>(copied);
         if (copied < piece) return;
