@@ -31,7 +31,14 @@
 # CORPUS_DIR     defaults to the xm-corpus folder beside the source tree.
 #
 # The files are written to a scratch folder (removed at the end) on the same
-# file system for every program. Exit status 1 when a render failed.
+# file system for every program. Each program renders each module once
+# untimed first (the module, the program and its libraries then come from
+# memory for every timed run). After every render the file is removed and the
+# scratch folder's file system synchronised, untimed, so that the write-back
+# and the freeing of one render's file cannot land in the next one's time. A
+# module whose runs of some program spread by more than a fifth of their
+# median (a disturbance) is timed again, up to twice, and the medians are
+# then taken over all its runs. Exit status 1 when a render failed.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -53,7 +60,7 @@ while [[ $# -gt 0 ]]; do
         --baseline) baseline="$2"; shift 2 ;;
         --interpolation) interpolation="$2"; shift 2 ;;
         --baseline-interpolation) baselineInterpolation="$2"; shift 2 ;;
-        -h|--help) sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "renderCorpus: unknown option $1 (see --help)" >&2; exit 2 ;;
         *) corpus="$1"; shift ;;
     esac
@@ -113,17 +120,41 @@ runProgram() {
     esac
 }
 
+# Removes a render's file and lets the file system finish with it.
+settle() {
+    rm -f "$1"
+    sync -f "$scratch" 2> /dev/null || sync
+}
+
 # Wall seconds of one render of module $2 by program $1, or "failed".
 timeRender() {
     local out="$scratch/$1.wav" start end
     start=$EPOCHREALTIME
     if ! runProgram "$1" "$2" "$out" > /dev/null 2>&1; then
+        settle "$out"
         echo failed
         return
     fi
     end=$EPOCHREALTIME
-    rm -f "$out"
+    settle "$out"
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
+}
+
+# One untimed render of module $1 by every program.
+warmUp() {
+    local program
+    for program in "${programs[@]}"; do
+        runProgram "$program" "$1" "$scratch/warm.wav" > /dev/null 2>&1 || true
+        settle "$scratch/warm.wav"
+    done
+}
+
+# True when the numbers given spread by more than a fifth of their median.
+spreadWide() {
+    printf '%s\n' "$@" | sort -g | awk '/failed/ { bad = 1 } { v[NR] = $1 }
+        END { if (bad || NR < 2) exit 1;
+              m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+              exit !(v[NR] - v[1] > 0.2 * m) }'
 }
 
 # The median of the numbers given, "failed" if any is.
@@ -157,14 +188,27 @@ declare -A totals=()
 for program in "${programs[@]}"; do totals[$program]=0; done
 totalAudio=0
 failures=0
+retimed=0
 for module in "${modules[@]}"; do
     declare -A samples=() walls=()
     for program in "${programs[@]}"; do samples[$program]=""; done
-    for ((run = 0; run < runs; run++)); do
-        # Take turns: each run starts with a different program.
-        for ((k = 0; k < ${#programs[@]}; k++)); do
-            program=${programs[$(((run + k) % ${#programs[@]}))]}
-            samples[$program]+=" $(timeRender "$program" "$module")"
+    warmUp "$module"
+    for ((round = 0; round < 3; round++)); do
+        if ((round > 0)); then
+            wide=no
+            for program in "${programs[@]}"; do
+                # shellcheck disable=SC2086
+                spreadWide ${samples[$program]} && wide=yes
+            done
+            [[ $wide == yes ]] || break
+            ((round == 1)) && retimed=$((retimed + 1))
+        fi
+        for ((run = 0; run < runs; run++)); do
+            # Take turns: each run starts with a different program.
+            for ((k = 0; k < ${#programs[@]}; k++)); do
+                program=${programs[$(((run + k) % ${#programs[@]}))]}
+                samples[$program]+=" $(timeRender "$program" "$module")"
+            done
         done
     done
     audio=$(audioSeconds "$module")
@@ -195,8 +239,8 @@ for module in "${modules[@]}"; do
 done
 
 echo
-echo "modules: ${#modules[@]}; runs per program and module: $runs (median kept);" \
-     "pinned to: ${cpu:-no core}; $cores cores"
+echo "modules: ${#modules[@]}; runs per program and module: $runs (median kept), after one untimed;" \
+     "timed again for a wide spread: $retimed; pinned to: ${cpu:-no core}; $cores cores"
 for program in "${programs[@]}"; do
     awk -v p="$program" -v a="$totalAudio" -v w="${totals[$program]}" \
         'BEGIN { printf "%-11s %.1f s of audio in %.2f s, %.0f x real time\n", p ":", a, w, (w > 0 ? a / w : 0) }'
