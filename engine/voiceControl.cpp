@@ -121,10 +121,11 @@ void applyPitch(const Channel* channel, const Playback* playback, Voice* voice) 
     int32_t frequency = channelFrequency(channel, playback->song);
     voice->frequency = frequency;
     if (frequency < 100) frequency = 100;
-    const uint32_t hertz = static_cast<uint32_t>(frequency);
-    const uint32_t rate = static_cast<uint32_t>(playback->mixRate);
-    voice->stepWhole = hertz / rate;
-    voice->stepFraction = static_cast<uint32_t>((uint64_t{hertz % rate} << 32) / rate);
+    // hertz x 2^32 / rate rounded down, in one division: its whole part is
+    // hertz / rate and its fraction (hertz mod rate) x 2^32 / rate.
+    const uint64_t step = (uint64_t{static_cast<uint32_t>(frequency)} << 32) / static_cast<uint32_t>(playback->mixRate);
+    voice->stepWhole = static_cast<uint32_t>(step >> 32);
+    voice->stepFraction = static_cast<uint32_t>(step);
 }
 
 }  // namespace
