@@ -616,8 +616,16 @@ void mixVoices(Mixer* mixer, float* span, int32_t frames) {
     const FrameLoops& loops = activeFrameLoops();
     RampStart held{};
     bool holding = false;
-    for (Voice& voice : mixer->voices) {
-        if (voice.sample == nullptr) continue;
+    // The sounding voices, listed without a branch per slot (which voices
+    // sound follows no pattern a branch predictor could learn).
+    int32_t sounding[VOICE_COUNT];
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < VOICE_COUNT; ++slot) {
+        sounding[count] = slot;
+        count += mixer->voices[slot].sample != nullptr ? 1 : 0;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        Voice& voice = mixer->voices[sounding[k]];
         RampStart start;
         const bool ramps = planRampStart(*mixer, &voice, frames, &start);
         if (holding && ramps && start.pairable && start.span.count == held.span.count) {
