@@ -48,7 +48,8 @@ int32_t linearFrequency(float exponent) {
 
 // Starts the channel's sample on its voice; a voice that still sounds is
 // copied to the other voice of the pair, which takes the note, while the old
-// one keeps playing with target levels 0 and so fades out.
+// one keeps playing with target levels 0 and so fades out, detached from
+// the channel.
 void startNote(Mixer* mixer, Channel* channel, Sample* sample) {
     Voice* voice = channel->voice;
     if (voice->sample != nullptr) {
@@ -56,6 +57,7 @@ void startNote(Mixer* mixer, Channel* channel, Sample* sample) {
         Voice* twin = &mixer->voices[other];
         *twin = *voice;
         twin->slot = other;
+        voice->detached = 1;
         voice->volumeInfo = 0;
         voice->volume = 0;
         voice->leftLevel = 0;
@@ -64,6 +66,7 @@ void startNote(Mixer* mixer, Channel* channel, Sample* sample) {
         voice = twin;
     }
     voice->sample = sample;
+    voice->detached = 0;
     if (uint64_t{voice->startOffset} >= uint64_t{sample->loopStart} + sample->loopLength) voice->startOffset = 0;
     voice->positionWhole = static_cast<int32_t>(voice->startOffset);
     voice->positionFraction = 0;

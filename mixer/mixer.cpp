@@ -140,6 +140,18 @@ bool settledForGood(const Voice& voice) {
     return voice.rampFramesLeft == 0 || voice.leftLevel != voice.latchedLeft || voice.rightLevel != voice.latchedRight;
 }
 
+// Frees a detached voice that is silent for good (levels 0, no ramp to
+// come), as a sample's end frees it; true when it did. Such a voice adds
+// nothing to any frame and nothing reads it again.
+bool letGo(Voice* voice) {
+    if (voice->detached == 0 || voice->leftLevel != 0 || voice->rightLevel != 0 || !settledForGood(*voice))
+        return false;
+    voice->sample = nullptr;
+    voice->positionWhole = 0;
+    voice->positionFraction = 0;
+    return true;
+}
+
 // What setUpRamp records for a voice that settledForGood finds settled.
 void settleRamp(Voice* voice) {
     voice->latchedLeft = voice->leftLevel;
@@ -626,6 +638,7 @@ void mixVoices(Mixer* mixer, float* span, int32_t frames) {
     }
     for (int32_t k = 0; k < count; ++k) {
         Voice& voice = mixer->voices[sounding[k]];
+        if (letGo(&voice)) continue;
         RampStart start;
         const bool ramps = planRampStart(*mixer, &voice, frames, &start);
         if (holding && ramps && start.pairable && start.span.count == held.span.count) {

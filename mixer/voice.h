@@ -36,6 +36,10 @@ struct Voice {
     // from a note start or a rewind: the wider interpolations then read the
     // loop's own frames around it, not the frames a note plays from its start.
     int32_t looped;
+    // 1 once the channel has handed its notes to the other voice of the
+    // pair: nothing raises this voice's levels again, so the mixer lets it
+    // go once it is silent (levels 0, no ramp).
+    int32_t detached;
 };
 
 constexpr int VOICE_COUNT = 64;

@@ -101,6 +101,7 @@ void expectSameVoice(const Voice& a, const Voice& e) {
     EXPECT_EQ(a.rampStepRight, e.rampStepRight) << "rampStepRight";
     EXPECT_EQ(a.rampFramesLeft, e.rampFramesLeft) << "rampFramesLeft";
     EXPECT_EQ(a.looped, e.looped) << "looped";
+    EXPECT_EQ(a.detached, e.detached) << "detached";
 }
 
 }  // namespace mixtest

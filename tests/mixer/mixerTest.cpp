@@ -102,6 +102,25 @@ TEST_F(Mixing, OneShotAtUnitStepAddsEachFrameOnceThenFrees) {
     EXPECT_EQ(positionOf(voices[9]), 0u);
 }
 
+// A voice the channel has left behind fades out and is then let go, at the
+// start of the next call; a channel's own voice at level 0 keeps its place
+// and moves on, since a volume change may make it sound again.
+TEST_F(Mixing, ADetachedVoiceIsLetGoOnceItsFadeHasEnded) {
+    auto sample = makeSample(std::vector<int16_t>(1000, 300), LOOP_FORWARD, 0, 1000);
+    voices[3] = settledVoice(&sample->sample, 10 * ONE, ONE, 0, 0);
+    voices[3].currentLeft = voices[3].currentRight = 90 * 256;  // fading from 90
+    voices[3].detached = 1;
+    voices[4] = settledVoice(&sample->sample, 10 * ONE, ONE, 0, 0);
+    mix(200);  // the fade takes the first 128 frames
+    EXPECT_EQ(voices[3].sample, &sample->sample) << "let go during its fade";
+    EXPECT_EQ(voices[3].currentLeft, 0);
+    mix(10);
+    EXPECT_EQ(voices[3].sample, nullptr);
+    EXPECT_EQ(voices[3].positionWhole, 0);
+    EXPECT_EQ(voices[4].sample, &sample->sample);
+    EXPECT_EQ(voices[4].positionWhole, 220);
+}
+
 TEST_F(Mixing, ZeroStepStaysPutAndEndsWhereTheSubstituteStepWouldReachTheEnd) {
     // One frame from the end, a voice that does not move is treated by the
     // look-ahead as moving 0x017C6F8C / 2^32 per frame: 2^24 / 0x17C6F = 172.3,

@@ -187,6 +187,16 @@ bool endEvent(Voice& v, const Sample& s) {
 
 void mixVoice(Voice& v, float* span, int32_t frames, int32_t rampLength, float rampScale, InterpolationMode mode) {
     if (v.sample == nullptr) return;
+    // A voice the channel has left behind is let go once it is silent with
+    // no ramp to come: it would add nothing, and nothing sounds it again.
+    const bool rampToCome = v.leftLevel != (v.currentLeft >> 8) || v.rightLevel != (v.currentRight >> 8) ||
+                            (v.rampFramesLeft != 0 && v.leftLevel == v.latchedLeft && v.rightLevel == v.latchedRight);
+    if (v.detached != 0 && v.leftLevel == 0 && v.rightLevel == 0 && !rampToCome) {
+        v.sample = nullptr;
+        v.positionWhole = 0;
+        v.positionFraction = 0;
+        return;
+    }
     const Sample& s = *v.sample;
     float* out = span;
     int32_t left = frames;

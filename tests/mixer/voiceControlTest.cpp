@@ -190,6 +190,7 @@ TEST_F(VoiceControl, NoteStartOnASoundingVoiceSwapsToItsPairAndFadesTheOld) {
     Voice fading = before;
     fading.volume = fading.volumeInfo = 0;
     fading.leftLevel = fading.rightLevel = 0;
+    fading.detached = 1;  // no channel plays it any more
     expectSameVoice(voices[5], fading);
     const Voice& fresh = voices[37];
     EXPECT_EQ(fresh.slot, 37);
@@ -199,6 +200,7 @@ TEST_F(VoiceControl, NoteStartOnASoundingVoiceSwapsToItsPairAndFadesTheOld) {
     EXPECT_EQ(fresh.startOffset, 0u);
     EXPECT_EQ(fresh.direction, 1);
     EXPECT_EQ(fresh.looped, 0);  // a note plays its sample from the start
+    EXPECT_EQ(fresh.detached, 0);
     EXPECT_EQ(fresh.currentLeft, 0);
     EXPECT_EQ(fresh.rampFramesLeft, 0);
     EXPECT_EQ(fresh.latchedLeft, 60);  // copied; the next mix ramps from 0
@@ -209,6 +211,8 @@ TEST_F(VoiceControl, NoteStartOnASoundingVoiceSwapsToItsPairAndFadesTheOld) {
     EXPECT_EQ(voices[5].slot, 5);
     EXPECT_EQ(voices[37].leftLevel, 0);
     EXPECT_EQ(voices[37].sample, &sample->sample);
+    EXPECT_EQ(voices[37].detached, 1);
+    EXPECT_EQ(voices[5].detached, 0);
 }
 
 TEST_F(VoiceControl, NoteStartOnAFreeVoiceStaysOnItsSlot) {
