@@ -8,7 +8,7 @@
 # and worst ratios.
 #
 #   bench/renderCorpus/renderCorpus.sh [--runs N] [--cpu N|--no-pin] [--xmrender PATH]
-#                                      [--interpolation KIND] [--baseline PATH]
+#                                      [--interpolation KIND] [--profile KIND] [--baseline PATH]
 #                                      [--baseline-interpolation KIND] [CORPUS_DIR]
 #   cmake --build --preset default --target render-corpus
 #
@@ -23,6 +23,8 @@
 #                nearest, linear, cubic or sinc: xmrender is given
 #                --interpolation KIND, openmpt123 --filter 1, 2, 4 or 8 and xmp
 #                -i nearest, linear or spline (xmp has no sinc and sits out).
+# --profile KIND tracker or intro: xmrender plays with that profile (default:
+#                its own default, the tracker profile); the peers have one.
 # --baseline     another xmrender (an older build, say) timed alongside in the
 #                column "baseline" with its own ratio; it is no peer.
 # --baseline-interpolation KIND
@@ -50,6 +52,7 @@ runs=5
 cpu=3
 interpolation=""
 baselineInterpolation=""
+profile=""
 
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -59,8 +62,9 @@ while [[ $# -gt 0 ]]; do
         --xmrender) xmrender="$2"; shift 2 ;;
         --baseline) baseline="$2"; shift 2 ;;
         --interpolation) interpolation="$2"; shift 2 ;;
+        --profile) profile="$2"; shift 2 ;;
         --baseline-interpolation) baselineInterpolation="$2"; shift 2 ;;
-        -h|--help) sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "renderCorpus: unknown option $1 (see --help)" >&2; exit 2 ;;
         *) corpus="$1"; shift ;;
     esac
@@ -74,7 +78,7 @@ case "${interpolation:-linear}" in
     sinc) mptFilter=8 xmpInterpolation="" ;;
     *) echo "renderCorpus: unknown interpolation '$interpolation' (nearest, linear, cubic or sinc)" >&2; exit 2 ;;
 esac
-ownOptions=(${interpolation:+--interpolation "$interpolation"})
+ownOptions=(${interpolation:+--interpolation "$interpolation"} ${profile:+--profile "$profile"})
 baselineInterpolation=${baselineInterpolation:-$interpolation}
 baselineOptions=(${baselineInterpolation:+--interpolation "$baselineInterpolation"})
 
@@ -172,7 +176,8 @@ spread() {
 
 # Seconds of audio in xmrender's WAV rendering of a module.
 audioSeconds() {
-    "$xmrender" "$1" "$scratch/length.wav" --quiet 2> /dev/null || { echo 0; return; }
+    "$xmrender" "$1" "$scratch/length.wav" --quiet ${ownOptions[@]+"${ownOptions[@]}"} 2> /dev/null ||
+        { echo 0; return; }
     stat -c %s "$scratch/length.wav" | awk '{ printf "%.1f", ($1 - 44) / 176400 }'
     rm -f "$scratch/length.wav"
 }
