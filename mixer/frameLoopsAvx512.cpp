@@ -258,6 +258,187 @@ AVX512_CODE void mixRampedPairAvx512(float* out, int32_t count, FrameRun* first,
     mixRampedFramesAvx512(out, count, second);
 }
 
+// True when the frames sixteen positions of a cubic pass read (from one
+// before the lowest position's frame to two after the highest's) lie within
+// 32 frames: the step is below 28/15 frames either way.
+inline bool cubicReadsFitWindow(uint64_t step) {
+    constexpr uint64_t most = (uint64_t{28} << 32) / 15;
+    return step + most < 2 * most;
+}
+
+// Sixteen frames 0..15 per pass, in natural lane order. The two position
+// vectors hold frames 0..7 and 8..15 (32.32 bits); the fractions are
+// stepped apart in 32-bit lanes. Each pass reads the 32 view frames from one
+// before its lowest frame with two masked loads (nothing past the frames
+// the plain loop reads), and picks the four columns a, b, c, d from them by
+// permutes whose indices are the whole parts counted from there.
+struct CubicPass {
+    __m512i positionsLow, positionsHigh;
+    __m512i sixteenSteps;
+    __m512i fractions;
+    __m512i fractionStep;
+    uint64_t position;  // frame 0's
+    uint64_t step;
+};
+
+AVX512_INLINE CubicPass cubicPass(uint64_t position, uint64_t step) {
+    auto at = [position, step](uint64_t k) { return static_cast<long long>(position + k * step); };
+    auto fraction = [position, step](uint64_t k) {
+        return static_cast<int>(static_cast<uint32_t>(position + k * step));
+    };
+    CubicPass pass;
+    pass.positionsLow = _mm512_setr_epi64(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+    pass.positionsHigh = _mm512_setr_epi64(at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15));
+    pass.sixteenSteps = _mm512_set1_epi64(static_cast<long long>(16 * step));
+    pass.fractions = _mm512_setr_epi32(fraction(0), fraction(1), fraction(2), fraction(3), fraction(4),
+                                       fraction(5), fraction(6), fraction(7), fraction(8), fraction(9),
+                                       fraction(10), fraction(11), fraction(12), fraction(13), fraction(14),
+                                       fraction(15));
+    pass.fractionStep = _mm512_set1_epi32(static_cast<int>(static_cast<uint32_t>(16 * step)));
+    pass.position = position;
+    pass.step = step;
+    return pass;
+}
+
+// The Catmull-Rom values of the pass's sixteen frames, as cubicFrame
+// computes each; moves the pass on by sixteen frames.
+AVX512_INLINE __m512 cubicSixteen(const float* frames, CubicPass* pass) {
+    const int64_t first = static_cast<int64_t>(pass->position) >> 32;
+    const int64_t last = static_cast<int64_t>(pass->position + 15 * pass->step) >> 32;
+    const int64_t low = (first < last ? first : last) - CUBIC_REACH.before;
+    const int64_t high = (first < last ? last : first) + CUBIC_REACH.after;
+    const uint32_t reads = static_cast<uint32_t>((uint64_t{1} << (high - low + 1)) - 1);
+    const __m512 lower = _mm512_maskz_loadu_ps(static_cast<__mmask16>(reads), frames + low);
+    const __m512 upper = _mm512_maskz_loadu_ps(static_cast<__mmask16>(reads >> 16), frames + low + 16);
+    // The whole parts counted from low: the high halves of the positions
+    // less low's.
+    const __m512i base = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(low) << 32));
+    const __m512i wholes = _mm512_permutex2var_epi32(
+        _mm512_sub_epi64(pass->positionsLow, base),
+        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31),
+        _mm512_sub_epi64(pass->positionsHigh, base));
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512 a = _mm512_permutex2var_ps(lower, _mm512_sub_epi32(wholes, one), upper);
+    const __m512 b = _mm512_permutex2var_ps(lower, wholes, upper);
+    const __m512 c = _mm512_permutex2var_ps(lower, _mm512_add_epi32(wholes, one), upper);
+    const __m512 d = _mm512_permutex2var_ps(lower, _mm512_add_epi32(wholes, _mm512_set1_epi32(2)), upper);
+    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(pass->fractions, 8)), _mm512_set1_ps(0x1p-24f));
+    pass->positionsLow = _mm512_add_epi64(pass->positionsLow, pass->sixteenSteps);
+    pass->positionsHigh = _mm512_add_epi64(pass->positionsHigh, pass->sixteenSteps);
+    pass->fractions = _mm512_add_epi32(pass->fractions, pass->fractionStep);
+    pass->position += 16 * pass->step;
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512 c1 = _mm512_mul_ps(half, _mm512_sub_ps(c, a));
+    const __m512 c2 = _mm512_sub_ps(_mm512_add_ps(_mm512_sub_ps(a, _mm512_mul_ps(_mm512_set1_ps(2.5f), b)),
+                                                  _mm512_mul_ps(_mm512_set1_ps(2.0f), c)),
+                                    _mm512_mul_ps(half, d));
+    const __m512 c3 = _mm512_add_ps(_mm512_mul_ps(half, _mm512_sub_ps(d, a)),
+                                    _mm512_mul_ps(_mm512_set1_ps(1.5f), _mm512_sub_ps(b, c)));
+    __m512 v = _mm512_add_ps(c2, _mm512_mul_ps(t, c3));
+    v = _mm512_add_ps(c1, _mm512_mul_ps(t, v));
+    return _mm512_add_ps(b, _mm512_mul_ps(t, v));
+}
+
+// Constant gains, sixteen frames per pass, each value times the gains added
+// to its output frame in single precision; then the last frames one by one.
+AVX512_CODE void mixCubicSixteens(float* out, int32_t count, FrameRun* run) {
+    const float* frames = run->frames;
+    CubicPass pass = cubicPass(run->position, run->step);
+    const __m512 gains = _mm512_castpd_ps(_mm512_set1_pd(_mm_cvtsd_f64(
+        _mm_castps_pd(_mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f)))));
+    const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const __m512i lastEight = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16, out += 32) {
+        const __m512 v = cubicSixteen(frames, &pass);
+        _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out),
+                                            _mm512_mul_ps(_mm512_permutexvar_ps(firstEight, v), gains)));
+        _mm512_storeu_ps(out + 16, _mm512_add_ps(_mm512_loadu_ps(out + 16),
+                                                 _mm512_mul_ps(_mm512_permutexvar_ps(lastEight, v), gains)));
+    }
+    uint64_t position = pass.position;
+    for (; i < count; ++i, out += 2) {
+        addFrameSingle(out, cubicFrame(frames, position), run->gainLeft, run->gainRight);
+        position += run->step;
+    }
+    run->position = position;
+}
+
+AVX512_CODE void mixCubicFramesAvx512(float* out, int32_t count, FrameRun* run) {
+    if (cubicReadsFitWindow(run->step)) mixCubicSixteens(out, count, run);
+    else avx2FrameLoops->interpolations[static_cast<int>(InterpolationMode::CUBIC)].steady(out, count, run);
+}
+
+// One frame's 16 products folded to 8 lanes, as the AVX2 loop folds them
+// (lane j holds p_j + p_(j+8)), from one vector of each: frames, weights and
+// slopes; between holds the frame's value in every lane.
+AVX512_INLINE __m256 sincLanes16(const float* frames, uint64_t position, const SincPhase* phases, __m512 between) {
+    const float* x = frames + (position >> 32) - SINC_REACH.before;
+    const SincPhase& phase = sincPhaseAt(phases, position);
+    const __m512 weights = _mm512_add_ps(_mm512_load_ps(phase.weights),
+                                         _mm512_mul_ps(between, _mm512_load_ps(phase.slopes)));
+    const __m512 products = _mm512_mul_ps(_mm512_loadu_ps(x), weights);
+    return _mm256_add_ps(_mm512_castps512_ps256(products), _mm512_extractf32x8_ps(products, 1));
+}
+
+// The lanes of frame k of a pass whose frame 0 is at position, with its
+// "between" value taken from lane k of betweens.
+AVX512_INLINE __m256 sincLanesOf(const float* frames, uint64_t position, uint64_t step, const SincPhase* phases,
+                                 __m512 betweens, int k) {
+    return sincLanes16(frames, position + static_cast<uint64_t>(k) * step, phases,
+                       _mm512_permutexvar_ps(_mm512_set1_epi32(k), betweens));
+}
+
+// The sinc values of four frames from their lanes, in the plain loop's order
+// of additions (three horizontal additions and one across the halves).
+AVX512_INLINE __m128 sincFourValues(__m256 l0, __m256 l1, __m256 l2, __m256 l3) {
+    const __m256 quads = _mm256_hadd_ps(_mm256_hadd_ps(l0, l1), _mm256_hadd_ps(l2, l3));
+    return _mm_add_ps(_mm256_castps256_ps128(quads), _mm256_extractf128_ps(quads, 1));
+}
+
+// Constant gains, eight frames per pass, the eight frames' "between" values
+// from one vector of their fractions; then the last frames one by one.
+AVX512_CODE void mixSincFramesAvx512(float* out, int32_t count, FrameRun* run) {
+    constexpr int shift = 32 - SINC_PHASE_BITS - SINC_BETWEEN_BITS;
+    const float* frames = run->frames;
+    const SincPhase* phases = run->phases;
+    const uint64_t step = run->step;
+    uint64_t position = run->position;
+    auto fraction = [position, step](uint64_t k) {
+        return static_cast<int32_t>(static_cast<uint32_t>(position + k * step));
+    };
+    __m256i fractions = _mm256_setr_epi32(fraction(0), fraction(1), fraction(2), fraction(3), fraction(4),
+                                          fraction(5), fraction(6), fraction(7));
+    const __m256i fractionStep = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(8 * step)));
+    const __m256i betweenMask = _mm256_set1_epi32((1 << SINC_BETWEEN_BITS) - 1);
+    const __m512 gains = _mm512_castpd_ps(_mm512_set1_pd(_mm_cvtsd_f64(
+        _mm_castps_pd(_mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f)))));
+    const __m512i eachTwice = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8, out += 16) {
+        const __m512 betweens = _mm512_castps256_ps512(
+            _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(fractions, shift), betweenMask)));
+        fractions = _mm256_add_epi32(fractions, fractionStep);
+        const __m128 first = sincFourValues(sincLanesOf(frames, position, step, phases, betweens, 0),
+                                            sincLanesOf(frames, position, step, phases, betweens, 1),
+                                            sincLanesOf(frames, position, step, phases, betweens, 2),
+                                            sincLanesOf(frames, position, step, phases, betweens, 3));
+        const __m128 second = sincFourValues(sincLanesOf(frames, position, step, phases, betweens, 4),
+                                             sincLanesOf(frames, position, step, phases, betweens, 5),
+                                             sincLanesOf(frames, position, step, phases, betweens, 6),
+                                             sincLanesOf(frames, position, step, phases, betweens, 7));
+        position += 8 * step;
+        const __m512 values = _mm512_castps256_ps512(_mm256_set_m128(second, first));
+        _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out),
+                                            _mm512_mul_ps(_mm512_permutexvar_ps(eachTwice, values), gains)));
+    }
+    for (; i < count; ++i, out += 2) {
+        addFrameSingle(out, sincFrame(frames, position, phases), run->gainLeft, run->gainRight);
+        position += step;
+    }
+    run->position = position;
+}
+
 // Thirty-two values per pass, clipped in floats first (a NaN becomes -32768,
 // as maxps returns its second operand) so that the rounding conversion and
 // the narrowing with saturation never see a value out of range.
@@ -280,6 +461,8 @@ FrameLoops buildLoops() {
     FrameLoops loops = *avx2FrameLoops;
     loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {
         mixSteadyFramesAvx512, mixRampedFramesAvx512, mixRampedPairAvx512};
+    loops.interpolations[static_cast<int>(InterpolationMode::CUBIC)].steady = mixCubicFramesAvx512;
+    loops.interpolations[static_cast<int>(InterpolationMode::SINC)].steady = mixSincFramesAvx512;
     loops.convert = convertToPcm16Avx512;
     return loops;
 }
