@@ -32,15 +32,17 @@
 #                that one run times sinc beside linear, say.
 # CORPUS_DIR     defaults to the xm-corpus folder beside the source tree.
 #
-# The files are written to a scratch folder (removed at the end) on the same
-# file system for every program. Each program renders each module once
-# untimed first (the module, the program and its libraries then come from
-# memory for every timed run). After every render the file is removed and the
-# scratch folder's file system synchronised, untimed, so that the write-back
-# and the freeing of one render's file cannot land in the next one's time. A
-# module whose runs of some program spread by more than a fifth of their
-# median (a disturbance) is timed again, up to twice, and the medians are
-# then taken over all its runs. Exit status 1 when a render failed.
+# Each render is timed by hyperfine where it is installed (package
+# hyperfine), else by the shell. The files are written to a scratch folder
+# (removed at the end) on the same file system for every program. Each
+# program renders each module once untimed first (the module, the program
+# and its libraries then come from memory for every timed run). After every
+# render the file is removed and the scratch folder's file system
+# synchronised, untimed, so that the write-back and the freeing of one
+# render's file cannot land in the next one's time. A module whose runs of
+# some program spread by more than a fifth of their median (a disturbance)
+# is timed again, up to twice, and the medians are then taken over all its
+# runs. Exit status 1 when a render failed.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -64,7 +66,7 @@ while [[ $# -gt 0 ]]; do
         --interpolation) interpolation="$2"; shift 2 ;;
         --profile) profile="$2"; shift 2 ;;
         --baseline-interpolation) baselineInterpolation="$2"; shift 2 ;;
-        -h|--help) sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,45p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "renderCorpus: unknown option $1 (see --help)" >&2; exit 2 ;;
         *) corpus="$1"; shift ;;
     esac
@@ -95,6 +97,8 @@ if [[ ${#modules[@]} -eq 0 ]]; then
     exit 0
 fi
 
+timer=shell
+command -v hyperfine > /dev/null && timer=hyperfine
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/renderCorpus.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 cores=$(nproc)
@@ -113,15 +117,23 @@ command -v xmp > /dev/null && [[ -n "$xmpInterpolation" ]] && peers+=(xmp)
 command -v openmpt123 > /dev/null && peers+=(openmpt123)
 programs+=(${peers[@]+"${peers[@]}"})
 
-# How program $1 renders module $2 to file $3 with the shared settings.
-runProgram() {
+# Sets command to how program $1 renders module $2 to file $3 with the
+# shared settings.
+commandFor() {
     case "$1" in
-        xmrender) "$xmrender" "$2" "$3" --quiet ${ownOptions[@]+"${ownOptions[@]}"} ;;
-        baseline) "$baseline" "$2" "$3" --quiet ${baselineOptions[@]+"${baselineOptions[@]}"} ;;
-        xmp) xmp --norc --nocmd --quiet -f 44100 -b 16 -i "$xmpInterpolation" -o "$3" "$2" ;;
-        openmpt123) openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float \
-                        --filter "$mptFilter" --dither 0 --force --output "$3" "$2" ;;
+        xmrender) command=("$xmrender" "$2" "$3" --quiet ${ownOptions[@]+"${ownOptions[@]}"}) ;;
+        baseline) command=("$baseline" "$2" "$3" --quiet ${baselineOptions[@]+"${baselineOptions[@]}"}) ;;
+        xmp) command=(xmp --norc --nocmd --quiet -f 44100 -b 16 -i "$xmpInterpolation" -o "$3" "$2") ;;
+        openmpt123) command=(openmpt123 --quiet --batch --samplerate 44100 --channels 2 --no-float
+                             --filter "$mptFilter" --dither 0 --force --output "$3" "$2") ;;
     esac
+}
+
+# Runs program $1 on module $2 into file $3.
+runProgram() {
+    local command
+    commandFor "$@"
+    "${command[@]}"
 }
 
 # Removes a render's file and lets the file system finish with it.
@@ -130,9 +142,25 @@ settle() {
     sync -f "$scratch" 2> /dev/null || sync
 }
 
-# Wall seconds of one render of module $2 by program $1, or "failed".
+# Wall seconds of one render of module $2 by program $1, or "failed":
+# measured by hyperfine where it is installed (the program started directly,
+# as a user's shell would), else by the shell around the command, which
+# counts the shell's own fork as well (about 0.2 ms here).
 timeRender() {
-    local out="$scratch/$1.wav" start end
+    local out="$scratch/$1.wav" start end command
+    if [[ $timer == hyperfine ]]; then
+        commandFor "$1" "$2" "$out"
+        if ! hyperfine -N --runs 1 --style none --export-json "$scratch/time.json" \
+                "$(printf '%q ' "${command[@]}")" > /dev/null 2>&1; then
+            settle "$out"
+            echo failed
+            return
+        fi
+        settle "$out"
+        tr -d ' \n' < "$scratch/time.json" | sed 's/.*"times":\[\([0-9.e+-]*\)\].*/\1/' |
+            awk '{ printf "%.4f", $1 }'
+        return
+    fi
     start=$EPOCHREALTIME
     if ! runProgram "$1" "$2" "$out" > /dev/null 2>&1; then
         settle "$out"
@@ -245,7 +273,7 @@ done
 
 echo
 echo "modules: ${#modules[@]}; runs per program and module: $runs (median kept), after one untimed;" \
-     "timed again for a wide spread: $retimed; pinned to: ${cpu:-no core}; $cores cores"
+     "timed again for a wide spread: $retimed; timed by: $timer; pinned to: ${cpu:-no core}; $cores cores"
 for program in "${programs[@]}"; do
     awk -v p="$program" -v a="$totalAudio" -v w="${totals[$program]}" \
         'BEGIN { printf "%-11s %.1f s of audio in %.2f s, %.0f x real time\n", p ":", a, w, (w > 0 ? a / w : 0) }'
