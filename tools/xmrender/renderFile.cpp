@@ -60,7 +60,8 @@ int prepareModule(const RenderOptions& options, const std::string& input, Module
     replayer.setOutputChannels(options.frameFormat.channels);
     for (int channel = 0; channel < 32; ++channel)
         if ((options.mutedChannels >> channel) & 1u) replayer.setChannelMuted(channel, true);
-    replayer.seekOrder(options.startOrder, 0);
+    // A loaded song stands at its start already.
+    if (options.startOrder > 0) replayer.seekOrder(options.startOrder, 0);
     return EXIT_DONE;
 }
 
