@@ -126,7 +126,8 @@ void applyPitch(const Channel* channel, const Playback* playback, Voice* voice) 
     if (frequency < 100) frequency = 100;
     // hertz x 2^32 / rate rounded down, in one division: its whole part is
     // hertz / rate and its fraction (hertz mod rate) x 2^32 / rate.
-    const uint64_t step = (uint64_t{static_cast<uint32_t>(frequency)} << 32) / static_cast<uint32_t>(playback->mixRate);
+    const uint64_t step = (uint64_t{static_cast<uint32_t>(frequency)} << 32) /
+                          static_cast<uint32_t>(playback->mixRate);
     voice->stepWhole = static_cast<uint32_t>(step >> 32);
     voice->stepFraction = static_cast<uint32_t>(step);
 }

@@ -51,11 +51,11 @@ inline bool readsFitWindow(uint64_t step) {
 AVX512_INLINE __m512i windowPairs(const int16_t* data, __m512i positions, int64_t low, int64_t high) {
     const uint32_t reads = static_cast<uint32_t>((uint64_t{1} << (high + 2 - low)) - 1);
     const __m512i window = _mm512_maskz_loadu_epi16(reads, data + low);
-    const __m512i relative =
-        _mm512_sub_epi64(positions, _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(low) << 32)));
+    const __m512i relative = _mm512_sub_epi64(positions, _mm512_set1_epi64(static_cast<long long>(
+                                                             static_cast<uint64_t>(low) << 32)));
     // Words 0, 2 and 3 of a lane pick s0, word 1 the frame after it.
-    const __m512i wholes =
-        _mm512_shuffle_epi8(relative, _mm512_set4_epi32(0x0D0C'0D0C, 0x0D0C'0D0C, 0x0504'0504, 0x0504'0504));
+    const __m512i wholes = _mm512_shuffle_epi8(relative, _mm512_set4_epi32(0x0D0C'0D0C, 0x0D0C'0D0C, 0x0504'0504,
+                                                                           0x0504'0504));
     return _mm512_permutexvar_epi16(_mm512_add_epi16(wholes, _mm512_set1_epi64(0x1'0000)), window);
 }
 
@@ -135,8 +135,7 @@ AVX512_CODE void mixRampedEights(float* out, int32_t count, FrameRun* run) {
     __m512i positions = lanePositions(position, step);
     const __m512i eightSteps = _mm512_set1_epi64(static_cast<long long>(8 * step));
     for (int32_t pass = 0; pass < count >> 3; ++pass, out += 16) {
-        const __m512d v = _mm512_mul_pd(scaledValues(passPairs(data, position, step, positions),
-                                                     positions),
+        const __m512d v = _mm512_mul_pd(scaledValues(passPairs(data, position, step, positions), positions),
                                         _mm512_set1_pd(0x1p-32));
         positions = _mm512_add_epi64(positions, eightSteps);
         position += 8 * step;
@@ -175,20 +174,20 @@ AVX512_INLINE void addEightFramesOfTwo(float* out, __m512d first, __m512d firstL
                                                      _mm512_mul_pd(_mm512_unpacklo_pd(first, first), firstLow)));
     const __m256 high = _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(_mm256_loadu_ps(out + 8)),
                                                       _mm512_mul_pd(_mm512_unpackhi_pd(first, first), firstHigh)));
-    _mm256_storeu_ps(out, _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(low),
-                                                        _mm512_mul_pd(_mm512_unpacklo_pd(second, second),
-                                                                      secondLow))));
-    _mm256_storeu_ps(out + 8, _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(high),
-                                                            _mm512_mul_pd(_mm512_unpackhi_pd(second, second),
-                                                                          secondHigh))));
+    _mm256_storeu_ps(out,
+                     _mm512_cvtpd_ps(_mm512_add_pd(_mm512_cvtps_pd(low),
+                                                   _mm512_mul_pd(_mm512_unpacklo_pd(second, second), secondLow))));
+    _mm256_storeu_ps(out + 8, _mm512_cvtpd_ps(
+                                  _mm512_add_pd(_mm512_cvtps_pd(high),
+                                                _mm512_mul_pd(_mm512_unpackhi_pd(second, second), secondHigh))));
 }
 
 // One voice's run of a pair, eight frames at a time.
 struct PairVoice {
     const int16_t* data;
     uint64_t step;
-    uint64_t position;   // the pass's first frame
-    __m512i positions;   // the pass's eight, in lane order
+    uint64_t position;  // the pass's first frame
+    __m512i positions;  // the pass's eight, in lane order
     __m512i eightSteps;
 };
 
@@ -199,10 +198,9 @@ AVX512_INLINE PairVoice pairVoice(const FrameRun& run) {
 
 // The voice's values of the pass as doubles, v itself; moves it on by eight frames.
 AVX512_INLINE __m512d nextEightValues(PairVoice* voice) {
-    const __m512d v = _mm512_mul_pd(scaledValues(passPairs(voice->data, voice->position, voice->step,
-                                                           voice->positions),
-                                                 voice->positions),
-                                    _mm512_set1_pd(0x1p-32));
+    const __m512d v = _mm512_mul_pd(
+        scaledValues(passPairs(voice->data, voice->position, voice->step, voice->positions), voice->positions),
+        _mm512_set1_pd(0x1p-32));
     voice->positions = _mm512_add_epi64(voice->positions, voice->eightSteps);
     voice->position += 8 * voice->step;
     return v;
@@ -313,16 +311,17 @@ AVX512_INLINE __m512 cubicSixteen(const float* frames, CubicPass* pass) {
     // The whole parts counted from low: the high halves of the positions
     // less low's.
     const __m512i base = _mm512_set1_epi64(static_cast<long long>(static_cast<uint64_t>(low) << 32));
-    const __m512i wholes = _mm512_permutex2var_epi32(
-        _mm512_sub_epi64(pass->positionsLow, base),
-        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31),
-        _mm512_sub_epi64(pass->positionsHigh, base));
+    const __m512i wholes = _mm512_permutex2var_epi32(_mm512_sub_epi64(pass->positionsLow, base),
+                                                     _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23,
+                                                                       25, 27, 29, 31),
+                                                     _mm512_sub_epi64(pass->positionsHigh, base));
     const __m512i one = _mm512_set1_epi32(1);
     const __m512 a = _mm512_permutex2var_ps(lower, _mm512_sub_epi32(wholes, one), upper);
     const __m512 b = _mm512_permutex2var_ps(lower, wholes, upper);
     const __m512 c = _mm512_permutex2var_ps(lower, _mm512_add_epi32(wholes, one), upper);
     const __m512 d = _mm512_permutex2var_ps(lower, _mm512_add_epi32(wholes, _mm512_set1_epi32(2)), upper);
-    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(pass->fractions, 8)), _mm512_set1_ps(0x1p-24f));
+    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(pass->fractions, 8)),
+                                   _mm512_set1_ps(0x1p-24f));
     pass->positionsLow = _mm512_add_epi64(pass->positionsLow, pass->sixteenSteps);
     pass->positionsHigh = _mm512_add_epi64(pass->positionsHigh, pass->sixteenSteps);
     pass->fractions = _mm512_add_epi32(pass->fractions, pass->fractionStep);
@@ -344,8 +343,8 @@ AVX512_INLINE __m512 cubicSixteen(const float* frames, CubicPass* pass) {
 AVX512_CODE void mixCubicSixteens(float* out, int32_t count, FrameRun* run) {
     const float* frames = run->frames;
     CubicPass pass = cubicPass(run->position, run->step);
-    const __m512 gains = _mm512_castpd_ps(_mm512_set1_pd(_mm_cvtsd_f64(
-        _mm_castps_pd(_mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f)))));
+    const __m512 gains = _mm512_castpd_ps(
+        _mm512_set1_pd(_mm_cvtsd_f64(_mm_castps_pd(_mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f)))));
     const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
     const __m512i lastEight = _mm512_setr_epi32(8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15);
     int32_t i = 0;
@@ -411,8 +410,8 @@ AVX512_CODE void mixSincFramesAvx512(float* out, int32_t count, FrameRun* run) {
                                           fraction(5), fraction(6), fraction(7));
     const __m256i fractionStep = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(8 * step)));
     const __m256i betweenMask = _mm256_set1_epi32((1 << SINC_BETWEEN_BITS) - 1);
-    const __m512 gains = _mm512_castpd_ps(_mm512_set1_pd(_mm_cvtsd_f64(
-        _mm_castps_pd(_mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f)))));
+    const __m512 gains = _mm512_castpd_ps(
+        _mm512_set1_pd(_mm_cvtsd_f64(_mm_castps_pd(_mm_setr_ps(run->gainLeft, run->gainRight, 0.0f, 0.0f)))));
     const __m512i eachTwice = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8, out += 16) {
@@ -459,8 +458,9 @@ AVX512_CODE void convertToPcm16Avx512(int16_t* out, const float* in, int64_t cou
 // The AVX2 table with the linear loops and the 16-bit conversion replaced.
 FrameLoops buildLoops() {
     FrameLoops loops = *avx2FrameLoops;
-    loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {
-        mixSteadyFramesAvx512, mixRampedFramesAvx512, mixRampedPairAvx512};
+    loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {mixSteadyFramesAvx512,
+                                                                         mixRampedFramesAvx512,
+                                                                         mixRampedPairAvx512};
     loops.interpolations[static_cast<int>(InterpolationMode::CUBIC)].steady = mixCubicFramesAvx512;
     loops.interpolations[static_cast<int>(InterpolationMode::SINC)].steady = mixSincFramesAvx512;
     loops.convert = convertToPcm16Avx512;

@@ -78,7 +78,8 @@ uint64_t dividedRoundingUp(uint64_t d, LookAheadStep* step) {
 // Frames from the position to the boundary: the loop end (or the sample end
 // once past the loop end) moving forward, the loop start moving backward;
 // computed with 24 fraction bits and rounded up.
-ALWAYS_INLINE SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available, LookAheadStep* step) {
+ALWAYS_INLINE SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32_t available,
+                                 LookAheadStep* step) {
     const int32_t limit = available < SPAN_LIMIT ? available : SPAN_LIMIT;
     // A sample without data has nothing to play: it ends at once.
     if (sample.data == nullptr) return {0, true};
@@ -137,7 +138,8 @@ ALWAYS_INLINE RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
 // other targets ends there).
 bool settledForGood(const Voice& voice) {
     if (voice.leftLevel != voice.currentLeft >> 8 || voice.rightLevel != voice.currentRight >> 8) return false;
-    return voice.rampFramesLeft == 0 || voice.leftLevel != voice.latchedLeft || voice.rightLevel != voice.latchedRight;
+    return voice.rampFramesLeft == 0 || voice.leftLevel != voice.latchedLeft ||
+           voice.rightLevel != voice.latchedRight;
 }
 
 // Frees a detached voice that is silent for good (levels 0, no ramp to
@@ -330,8 +332,8 @@ ALWAYS_INLINE void storeRunEnd(Voice* voice, const FrameRun& run, const RampPlan
 // ramp whose levels are both 0 only moves the position: adding v x 0 leaves
 // every float of a cleared span as it is (a sum with +0 or -0 never turns a
 // float other than -0 into another, and a span cleared to +0 never holds -0).
-ALWAYS_INLINE void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, const Sample& sample, float* out,
-             int32_t count, const RampPlan& ramp) {
+ALWAYS_INLINE void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voice* voice, const Sample& sample,
+                           float* out, int32_t count, const RampPlan& ramp) {
     if (count == 0) return;
     if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0) {
         const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
@@ -565,7 +567,8 @@ bool planRampStart(const Mixer& mixer, Voice* voice, int32_t frames, RampStart* 
     const int64_t position = voicePosition(*voice);
     const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
     start->pairable = count > 0 && position >= 0 &&
-                      (voice->direction == 1 || framesInside(static_cast<uint64_t>(position), step, count) >= count);
+                      (voice->direction == 1 ||
+                       framesInside(static_cast<uint64_t>(position), step, count) >= count);
     return true;
 }
 

@@ -434,8 +434,13 @@ TEST(Conversion, EveryInstructionSetConvertsAsThePlainRule) {
         default: in[i] = wide(random) * 0.001f; break;
         }
     }
-    const float special[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), -0.0f, 32767.5f, -32768.5f, 32766.5f};
+    const float special[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             -0.0f,
+                             32767.5f,
+                             -32768.5f,
+                             32766.5f};
     for (size_t k = 0; k < std::size(special); ++k) in[37 * k + 3] = special[k];
     const MixerIsa chosen = activeMixerIsa();
     for (MixerIsa isa : availableMixerIsas()) {
@@ -444,7 +449,8 @@ TEST(Conversion, EveryInstructionSetConvertsAsThePlainRule) {
         for (size_t count : {size_t{1000}, size_t{97}, size_t{31}, size_t{16}, size_t{5}}) {
             std::vector<int16_t> out(in.size() + 1, 7);
             activeFrameLoops().convert(out.data(), in.data(), static_cast<int64_t>(count));
-            for (size_t i = 0; i < count; ++i) ASSERT_EQ(out[i], pcm16Value(in[i])) << "value " << i << " of " << count;
+            for (size_t i = 0; i < count; ++i)
+                ASSERT_EQ(out[i], pcm16Value(in[i])) << "value " << i << " of " << count;
             EXPECT_EQ(out[count], 7) << "past the end";
         }
     }

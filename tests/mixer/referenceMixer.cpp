@@ -190,7 +190,8 @@ void mixVoice(Voice& v, float* span, int32_t frames, int32_t rampLength, float r
     // A voice the channel has left behind is let go once it is silent with
     // no ramp to come: it would add nothing, and nothing sounds it again.
     const bool rampToCome = v.leftLevel != (v.currentLeft >> 8) || v.rightLevel != (v.currentRight >> 8) ||
-                            (v.rampFramesLeft != 0 && v.leftLevel == v.latchedLeft && v.rightLevel == v.latchedRight);
+                            (v.rampFramesLeft != 0 && v.leftLevel == v.latchedLeft &&
+                             v.rightLevel == v.latchedRight);
     if (v.detached != 0 && v.leftLevel == 0 && v.rightLevel == 0 && !rampToCome) {
         v.sample = nullptr;
         v.positionWhole = 0;

@@ -37,7 +37,8 @@ std::string sampleFault(const Sample& sample) {
         }
     }
     // The views are made only when an interpolation that reads them is chosen.
-    if (sample.paddedFrames == nullptr) return sample.paddedLoop == nullptr ? "" : "a loop view without its note view";
+    if (sample.paddedFrames == nullptr)
+        return sample.paddedLoop == nullptr ? "" : "a loop view without its note view";
     if ((sample.paddedLoop != nullptr) != (sample.loopMode != LOOP_NONE)) {
         return sample.paddedLoop == nullptr ? "a loop without its loop view" : "a loop view without a loop";
     }
