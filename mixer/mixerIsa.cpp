@@ -6,7 +6,11 @@
 
 #if defined(__x86_64__)
 #if __has_include(<sys/platform/x86.h>)
+// The C library's header spells its boolean type the C way, which not every
+// C++ compiler accepts.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 #else
 #include <cpuid.h>
 #endif
