@@ -154,6 +154,15 @@ CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest) {
         "");
 }
 
+const char PROFILES_NOTE[] =
+    "Profiles: tracker, the default, plays a module as the trackers it was made in\n"
+    "do, intro exactly as the Zymbrantic intro plays its own song. They differ in\n"
+    "the tempo (ticks of whole frames), Kxx key-off on tick xx, a key-off without\n"
+    "a volume envelope, one-point envelopes, volume-column slides and tremor on\n"
+    "a row's first tick, the global volume reaching every voice, E5y fine-tune,\n"
+    "the tremolo, 1xx past the Amiga table's top and EDy note delays.\n"
+    "\n";
+
 void addProfileOption(CLI::App* app, zym::Profile* profile) {
     const std::map<std::string, zym::Profile> names = {{"tracker", zym::Profile::tracker},
                                                        {"intro", zym::Profile::intro}};

@@ -38,6 +38,10 @@ CLI::Validator oneOfNames(const std::vector<std::string>& names);
 // A whole decimal number in [lowest, highest].
 CLI::Validator wholeNumberBetween(int64_t lowest, int64_t highest);
 
+// The help note on the two playback profiles and where they differ, a
+// paragraph ending in an empty line.
+extern const char PROFILES_NOTE[];
+
 // --profile tracker|intro: how the songs are played (tracker by default).
 void addProfileOption(CLI::App* app, zym::Profile* profile);
 

@@ -33,18 +33,14 @@ const char USAGE[] =
     "previous and next order position; n and p go to the next and previous\n"
     "module; q or Escape quits.\n";
 
-const char NOTES[] =
+const char END_OF_SONG[] =
     "End of the song: playback comes back to a row it has already played from\n"
     "(the same order position and row, with the same pattern-loop counters), as\n"
     "the wrap to the restart position or a backwards jump does.\n"
-    "\n"
-    "Profiles: tracker, the default, plays a module as the trackers it was made in\n"
-    "do, intro exactly as the Zymbrantic intro plays its own song. They differ in\n"
-    "the tempo (ticks of whole frames), Kxx key-off on tick xx, a key-off without\n"
-    "a volume envelope, one-point envelopes, volume-column slides and tremor on\n"
-    "a row's first tick, the global volume reaching every voice, E5y fine-tune,\n"
-    "the tremolo, 1xx past the Amiga table's top and EDy note delays.\n"
-    "\n"
+    "\n";
+
+// After the profiles' note the help's examples and exit statuses.
+const char EXAMPLES_AND_STATUS[] =
     "Example:\n"
     "  xmplay --loop intro.xm theme.xm\n"
     "\n"
@@ -54,7 +50,7 @@ const char NOTES[] =
 // Parses argv into options; -1 to go on, else the status to exit with.
 int parseOptions(int argc, char** argv, PlayOptions* options) {
     CLI::App app;
-    prepareCommandLine(&app, TOOL, USAGE, NOTES);
+    prepareCommandLine(&app, TOOL, USAGE, std::string(END_OF_SONG) + PROFILES_NOTE + EXAMPLES_AND_STATUS);
     app.add_flag("--loop", options->loop, "keep playing each song after its end (n moves on)");
     app.add_option("-r,--samplerate", options->rate, "frames per second, 8000 to 192000 (default 44100)")
         ->type_name("HZ")

@@ -24,7 +24,7 @@ const char USAGE[] =
     "as NAME.wav (or NAME.flac). An existing file is not replaced unless -f is\n"
     "given, and a file appears under its name only once it is complete.\n";
 
-const char NOTES[] =
+const char END_OF_SONG[] =
     "End of the song: a pass ends when playback comes back to a row it has\n"
     "already started in this pass (the same order position and row, with the\n"
     "same pattern-loop counters), as the wrap to the restart position or a\n"
@@ -33,14 +33,10 @@ const char NOTES[] =
     "render ends at the end of pass N, or after exactly S seconds with\n"
     "--seconds, or at the --max-minutes bound, whichever it meets first; --fade\n"
     "then adds its seconds.\n"
-    "\n"
-    "Profiles: tracker, the default, plays a module as the trackers it was made in\n"
-    "do, intro exactly as the Zymbrantic intro plays its own song. They differ in\n"
-    "the tempo (ticks of whole frames), Kxx key-off on tick xx, a key-off without\n"
-    "a volume envelope, one-point envelopes, volume-column slides and tremor on\n"
-    "a row's first tick, the global volume reaching every voice, E5y fine-tune,\n"
-    "the tremolo, 1xx past the Amiga table's top and EDy note delays.\n"
-    "\n"
+    "\n";
+
+// After the profiles' note the help's examples and exit statuses.
+const char EXAMPLES_AND_STATUS[] =
     "Examples:\n"
     "  xmrender song.xm song.flac --loops 2 --fade 10\n"
     "  xmrender -o renders -j 4 --format flac *.xm\n"
@@ -210,7 +206,7 @@ bool fitsItsOutput(const RenderOptions& options) {
 
 int parseRenderOptions(int argc, char** argv, RenderOptions* options) {
     CLI::App app;
-    prepareCommandLine(&app, TOOL, USAGE, NOTES);
+    prepareCommandLine(&app, TOOL, USAGE, std::string(END_OF_SONG) + PROFILES_NOTE + EXAMPLES_AND_STATUS);
     TextValues text;
     addLengthOptions(&app, options);
     addSoundOptions(&app, options, &text);
