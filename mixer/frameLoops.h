@@ -7,9 +7,8 @@
 // t the top 31 bits of the fraction. The other interpolations read a padded
 // view of the sample (song/paddedFrames.h): nearest takes the frame at the
 // position, cubic and sinc compute v in single precision as the functions
-// below do. Each adds
-// v x gain to each float of the output frame and stores the sum back as
-// single precision. The loops of every instruction set do exactly these
+// below do. Each adds v x gain to each float of the output frame and stores
+// the sum back as single precision. The loops of every instruction set do exactly these
 // operations with the same roundings, so they give the same bits; this file's
 // plain loops are the pattern the others follow.
 #pragma once

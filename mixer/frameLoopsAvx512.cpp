@@ -455,7 +455,8 @@ AVX512_CODE void convertToPcm16Avx512(int16_t* out, const float* in, int64_t cou
     for (; i < count; ++i) out[i] = pcm16Value(in[i]);
 }
 
-// The AVX2 table with the linear loops and the 16-bit conversion replaced.
+// The AVX2 table with the linear loops, the steady cubic and sinc loops and
+// the 16-bit conversion replaced.
 FrameLoops buildLoops() {
     FrameLoops loops = *avx2FrameLoops;
     loops.interpolations[static_cast<int>(InterpolationMode::LINEAR)] = {mixSteadyFramesAvx512,

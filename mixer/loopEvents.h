@@ -16,6 +16,11 @@ inline int64_t voicePosition(const Voice& voice) {
                                 voice.positionFraction);
 }
 
+// The voice's 32.32 step per output frame as one unsigned 64-bit value.
+inline uint64_t voiceStep(const Voice& voice) {
+    return (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+}
+
 // Stores a signed 64-bit 32.32 position into positionWhole / positionFraction.
 inline void setVoicePosition(Voice* voice, int64_t position) {
     voice->positionWhole = static_cast<int32_t>(position >> 32);

@@ -106,6 +106,23 @@ ALWAYS_INLINE SpanPlan lookAhead(const Voice& voice, const Sample& sample, int32
     return {static_cast<int32_t>(frames), true};
 }
 
+// True when setUpRamp would start no ramp: the applied levels' whole parts
+// are the targets, and no ramp runs towards them (a running one towards
+// other targets ends there).
+ALWAYS_INLINE bool settledForGood(const Voice& voice) {
+    if (voice.leftLevel != voice.currentLeft >> 8 || voice.rightLevel != voice.currentRight >> 8) return false;
+    return voice.rampFramesLeft == 0 || voice.leftLevel != voice.latchedLeft ||
+           voice.rightLevel != voice.latchedRight;
+}
+
+// What setUpRamp records for a voice that settledForGood finds settled.
+ALWAYS_INLINE void settleRamp(Voice* voice) {
+    voice->latchedLeft = voice->leftLevel;
+    voice->latchedRight = voice->rightLevel;
+    voice->rampStepLeft = voice->rampStepRight = 0.0f;
+    voice->rampFramesLeft = 0;
+}
+
 // Continues the running ramp, or latches new targets and starts a ramp from
 // the applied levels when a target differs from their whole part.
 ALWAYS_INLINE RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
@@ -113,11 +130,8 @@ ALWAYS_INLINE RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
         voice->rightLevel == voice->latchedRight)
         return {voice->rampFramesLeft, voice->rampStepLeft, voice->rampStepRight};
     // Mostly the levels have settled on their targets: nothing to compute.
-    if (voice->rampFramesLeft == 0 && voice->leftLevel == voice->currentLeft >> 8 &&
-        voice->rightLevel == voice->currentRight >> 8) {
-        voice->latchedLeft = voice->leftLevel;
-        voice->latchedRight = voice->rightLevel;
-        voice->rampStepLeft = voice->rampStepRight = 0.0f;
+    if (settledForGood(*voice)) {
+        settleRamp(voice);
         return {0, 0.0f, 0.0f};
     }
     voice->latchedLeft = voice->leftLevel;
@@ -126,20 +140,7 @@ ALWAYS_INLINE RampPlan setUpRamp(const Mixer& mixer, Voice* voice) {
     const int32_t deltaRight = voice->rightLevel - (voice->currentRight >> 8);
     voice->rampStepLeft = static_cast<float>(deltaLeft) * LEVEL_TO_GAIN * mixer.rampScale;
     voice->rampStepRight = static_cast<float>(deltaRight) * LEVEL_TO_GAIN * mixer.rampScale;
-    if (deltaLeft == 0 && deltaRight == 0) {
-        voice->rampFramesLeft = 0;
-        return {0, 0.0f, 0.0f};
-    }
     return {mixer.rampLength, voice->rampStepLeft, voice->rampStepRight};
-}
-
-// True when setUpRamp would start no ramp: the applied levels' whole parts
-// are the targets, and no ramp runs towards them (a running one towards
-// other targets ends there).
-bool settledForGood(const Voice& voice) {
-    if (voice.leftLevel != voice.currentLeft >> 8 || voice.rightLevel != voice.currentRight >> 8) return false;
-    return voice.rampFramesLeft == 0 || voice.leftLevel != voice.latchedLeft ||
-           voice.rightLevel != voice.latchedRight;
 }
 
 // Frees a detached voice that is silent for good (levels 0, no ramp to
@@ -152,14 +153,6 @@ bool letGo(Voice* voice) {
     voice->positionWhole = 0;
     voice->positionFraction = 0;
     return true;
-}
-
-// What setUpRamp records for a voice that settledForGood finds settled.
-void settleRamp(Voice* voice) {
-    voice->latchedLeft = voice->leftLevel;
-    voice->latchedRight = voice->rightLevel;
-    voice->rampStepLeft = voice->rampStepRight = 0.0f;
-    voice->rampFramesLeft = 0;
 }
 
 // Frames of a run moving backward (by step per frame) from position that
@@ -265,9 +258,11 @@ float gatheredValue(InterpolationMode mode, const PaddedView& view, const Sample
 }
 
 // Mixes count frames of a view frame by frame through the view's frame
-// function: for a run some of whose reads would leave the buffer, which no
-// voice that the sequencer and the mixer move makes (a guard against a voice
-// put anywhere by other code).
+// function: for a sample without padded views (they are made when an
+// interpolation that reads them is chosen, and a sample whose views could
+// not be made keeps none), and for a run some of whose reads would leave the
+// buffer, which no voice that the sequencer and the mixer move makes (a
+// guard against a voice put anywhere by other code).
 void mixGathered(InterpolationMode mode, const PaddedView& view, const Sample& sample, float* out, int32_t count,
                  FrameRun* run) {
     for (int32_t i = 0; i < count; ++i, out += 2) {
@@ -302,7 +297,7 @@ void mixViewRun(const FrameLoops& loops, InterpolationMode mode, const Voice& vo
 ALWAYS_INLINE FrameRun spanRun(const Voice& voice, const Sample& sample, const RampPlan& ramp) {
     FrameRun run{};
     run.data = sample.data;
-    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    const uint64_t step = voiceStep(voice);
     run.step = voice.direction == 1 ? step : 0 - step;
     run.position = static_cast<uint64_t>(voicePosition(voice));
     if (ramp.frames > 0) {
@@ -336,7 +331,7 @@ ALWAYS_INLINE void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voic
                            float* out, int32_t count, const RampPlan& ramp) {
     if (count == 0) return;
     if (ramp.frames == 0 && voice->leftLevel == 0 && voice->rightLevel == 0) {
-        const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+        const uint64_t step = voiceStep(*voice);
         const uint64_t moved = (voice->direction == 1 ? step : 0 - step) * static_cast<uint32_t>(count);
         setVoicePosition(voice, static_cast<int64_t>(static_cast<uint64_t>(voicePosition(*voice)) + moved));
         return;
@@ -345,7 +340,7 @@ ALWAYS_INLINE void mixSpan(const FrameLoops& loops, InterpolationMode mode, Voic
     if (mode == InterpolationMode::LINEAR) {
         mixRun(loops, out, count, &run, ramp.frames > 0);
     } else {
-        const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+        const uint64_t step = voiceStep(*voice);
         run.phases = mode == InterpolationMode::SINC ? sincPhasesFor(step) : nullptr;
         mixViewRun(loops, mode, *voice, sample, out, count, &run, ramp.frames > 0);
     }
@@ -379,9 +374,9 @@ uint64_t quotientRoundingUp(uint64_t n, uint64_t d, double reciprocal) {
 // loop's end (32.32), counts the pass's exact frames or one fewer (then a
 // span of one frame reaches the end); any other count (past the end: a read
 // at the loop's end and a wrap one frame late) gives false.
-bool lookAheadAgrees(uint64_t length, uint64_t exact, uint64_t lookAheadStep) {
-    uint64_t counted = quotientRoundingUp(length >> 8, lookAheadStep,
-                                          1.0 / static_cast<double>(static_cast<int64_t>(lookAheadStep)));
+// perLookAheadStep is the reciprocal of lookAheadStep.
+bool lookAheadAgrees(uint64_t length, uint64_t exact, uint64_t lookAheadStep, double perLookAheadStep) {
+    uint64_t counted = quotientRoundingUp(length >> 8, lookAheadStep, perLookAheadStep);
     if (counted == 0) counted = 1;
     return counted <= exact && counted + 1 >= exact;
 }
@@ -404,7 +399,7 @@ bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, 
     const uint64_t start = static_cast<uint64_t>(voicePosition(voice));
     const uint64_t loopStart = uint64_t{sample.loopStart} << 32;
     const uint64_t loopLength = uint64_t{sample.loopLength} << 32;
-    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    const uint64_t step = voiceStep(voice);
     const uint64_t lookAheadStep = step >> 8;
     if (voicePosition(voice) < 0 || start < loopStart || start >= loopStart + loopLength) return false;
     if (lookAheadStep == 0 || step >= loopLength || sample.loopLength >= (1u << 23) || frames >= SPAN_LIMIT)
@@ -413,13 +408,16 @@ bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, 
     const uint64_t q = loopLength / step;
     const uint64_t m = loopLength - q * step;
     const uint64_t dropped = step & 0xFF;
+    const double perLookAheadStep = 1.0 / static_cast<double>(static_cast<int64_t>(lookAheadStep));
     uint64_t offset = start - loopStart;
     uint64_t exact = quotientRoundingUp(loopLength - offset, step, 1.0 / static_cast<double>(step));
     uint64_t done = 0;
     uint64_t passes = 0;
     while (done + exact <= static_cast<uint64_t>(frames)) {
         const uint64_t next = offset + exact * step - loopLength;
-        if (next < exact * dropped && !lookAheadAgrees(loopLength - offset, exact, lookAheadStep)) return false;
+        if (next < exact * dropped &&
+            !lookAheadAgrees(loopLength - offset, exact, lookAheadStep, perLookAheadStep))
+            return false;
         done += exact;
         passes += 1;
         offset = next;
@@ -437,7 +435,7 @@ bool followLoopPasses(const Voice& voice, const Sample& sample, int32_t frames, 
 // holds the sample's own frames.
 bool repeatsHoldRun(InterpolationMode mode, const Voice& voice, const Sample& sample, uint64_t offset,
                     int32_t frames) {
-    const uint64_t step = (uint64_t{voice.stepWhole} << 32) | voice.stepFraction;
+    const uint64_t step = voiceStep(voice);
     const UnsignedWide lastRead = offset + static_cast<UnsignedWide>(step) * static_cast<uint32_t>(frames - 1);
     if (mode == InterpolationMode::LINEAR) return (lastRead >> 32) + 1 < LOOP_REPEAT_FRAMES;
     const FrameReach reach = reachOf(mode);
@@ -459,7 +457,7 @@ bool mixAcrossLoopPasses(const Mixer& mixer, const FrameLoops& loops, Voice* voi
     const InterpolationMode mode = mixer.interpolation;
     const bool silent = voice->leftLevel == 0 && voice->rightLevel == 0;
     const uint64_t offset = static_cast<uint64_t>(voicePosition(*voice)) - (uint64_t{sample.loopStart} << 32);
-    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+    const uint64_t step = voiceStep(*voice);
     if (!silent && !repeatsHoldRun(mode, *voice, sample, offset, frames)) return false;
     uint64_t end = 0;
     uint64_t wraps = 0;
@@ -565,7 +563,7 @@ bool planRampStart(const Mixer& mixer, Voice* voice, int32_t frames, RampStart* 
     start->span.count = spanFrames(mixer, voice, start->span.plan, &start->span.ramp);
     const int32_t count = start->span.count;
     const int64_t position = voicePosition(*voice);
-    const uint64_t step = (uint64_t{voice->stepWhole} << 32) | voice->stepFraction;
+    const uint64_t step = voiceStep(*voice);
     start->pairable = count > 0 && position >= 0 &&
                       (voice->direction == 1 ||
                        framesInside(static_cast<uint64_t>(position), step, count) >= count);

@@ -12,7 +12,7 @@ namespace zym::detail {
 
 // The mixer of one player: its output rate, the level-ramp length that
 // follows from it, how it interpolates, and the voices. Voice i and voice i + 32 form the pair of
-// channel i; clearVoices (output/outputState.h) numbers them.
+// channel i; clearVoices (below) numbers them.
 struct Mixer {
     int32_t mixRate = 44100;       // output frames per second; fixed before output starts
     int32_t rampLength = 128;      // level-ramp length in output frames
