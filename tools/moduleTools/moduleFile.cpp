@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The file layout, for the header figures the library does not tell.
 #include "song/xmFormat.h"
@@ -15,18 +17,16 @@ using namespace zym::detail;
 namespace {
 
 constexpr size_t STORED_PATTERNS_OFFSET = xm::songHeaderField(offsetof(xm::SongHeader, patternCount));
-// The header up to the order table: every figure read here lies in it.
-constexpr size_t HEADER_BYTES = xm::songHeaderField(offsetof(xm::SongHeader, orderTable));
 
 // The byte at offset, or 0 past the end.
 uint8_t byteAt(const uint8_t* bytes, size_t size, size_t offset) {
     return offset < size ? bytes[offset] : 0;
 }
 
-// Checks that path is a regular file that can be read and reads its first
-// bytes into header; false with a reason otherwise. A fifo or device is
-// refused before it is opened, so that nothing can block on it.
-bool readHeaderBytes(const char* path, uint8_t* header, size_t* size, std::string* reason) {
+// Checks that path is a regular file that can be read and reads it whole
+// into bytes; false with a reason otherwise. A fifo or device is refused
+// before it is opened, so that nothing can block on it.
+bool readModuleBytes(const char* path, std::vector<uint8_t>* bytes, std::string* reason) {
     struct stat status;
     if (stat(path, &status) != 0) {
         *reason = systemReason(errno);
@@ -40,12 +40,17 @@ bool readHeaderBytes(const char* path, uint8_t* header, size_t* size, std::strin
         *reason = "not a regular file";
         return false;
     }
+    if (status.st_size > INT32_MAX) {
+        *reason = "the module is 2 GiB or larger";
+        return false;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         *reason = systemReason(errno);
         return false;
     }
-    *size = std::fread(header, 1, HEADER_BYTES, file);
+    bytes->resize(static_cast<size_t>(status.st_size));
+    bytes->resize(std::fread(bytes->data(), 1, bytes->size(), file));
     bool failed = std::ferror(file) != 0;
     int error = errno;
     std::fclose(file);
@@ -67,18 +72,18 @@ ModuleHeader parseModuleHeader(const uint8_t* bytes, size_t size) {
 }
 
 // Every failure on the way gets its own reason: the file cannot be read, it
-// is not an XM module, or the reader refuses it.
+// is not an XM module, or the reader refuses it. The file is read once, and
+// the song loaded from its bytes.
 bool loadModuleFile(const char* path, const zym::LoadOptions& options, ModuleFile* file, std::string* reason) {
     file->replayer.unload();
-    uint8_t bytes[HEADER_BYTES] = {};
-    size_t size = 0;
-    if (!readHeaderBytes(path, bytes, &size, reason)) return false;
-    if (!hasModuleSignature(bytes, size)) {
+    std::vector<uint8_t> bytes;
+    if (!readModuleBytes(path, &bytes, reason)) return false;
+    if (!hasModuleSignature(bytes.data(), bytes.size())) {
         *reason = "not an XM module (it does not begin with \"Extended Module: \")";
         return false;
     }
-    file->header = parseModuleHeader(bytes, size);
-    if (!file->replayer.loadFile(path, options)) {
+    file->header = parseModuleHeader(bytes.data(), bytes.size());
+    if (!file->replayer.loadMemory(bytes.data(), bytes.size(), options)) {
         *reason =
             "the module is refused (an instrument with more than 16 samples, "
             "or more memory needed than is available)";
