@@ -153,14 +153,17 @@ void shapeBlock(State& state) {
 // Frames of the current block still to hand out, mixing and shaping the next
 // one first when it is used up; 0 once the song has ended.
 int64_t framesReady(State& state) {
+    // A restart that found too little memory left nothing to mix.
+    if (!state.player.rendering) return 0;
     mixAhead(state);
     if (!state.blockShaped) shapeBlock(state);
     const int64_t end = std::min<int64_t>(state.blockFrames, stopFrame(state) - state.blockFirst);
     return std::max<int64_t>(end - state.blockUsed, 0);
 }
 
-// Puts the song at the plan's start position, as freshly loaded, and mixes
-// its first block. False when memory is short.
+// Puts the song at the plan's start position, as freshly loaded; its first
+// block is mixed when frames are first asked for. False when memory is short
+// (then no frames come until a restart succeeds).
 bool beginPlayback(State& state, int32_t order, int32_t row) {
     Player& player = state.player;
     endOfflineRender(&player);
@@ -222,7 +225,6 @@ void writePcm(State& state, int16_t* out, size_t from, size_t n) {
         // A whole block asked for at once converts straight into the caller's memory.
         if (from == 0 && n == static_cast<size_t>(state.blockFrames) && state.blockPcm == nullptr &&
             convertMixedBlockInto(&state.player, out, state.blockFrames)) {
-            state.blockPcm = nullptr;
             return;
         }
         std::memcpy(out, blockPcm(state) + from * 2, n * 2 * sizeof(int16_t));
@@ -349,8 +351,9 @@ bool Replayer::loadMemory(const void* data, std::size_t size, const LoadOptions&
     return load(data, size, nullptr, options);
 }
 
-// Reads the song from the file at path or the bytes at data, measures one
-// pass at the rate and puts playback at the start.
+// Reads the song from the file at path or the bytes at data and puts
+// playback at the start (one pass is measured when its length is first
+// asked for).
 bool Replayer::load(const void* data, std::size_t size, const char* path, const LoadOptions& options) {
     unload();
     error_.clear();

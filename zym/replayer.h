@@ -235,9 +235,6 @@ public:
     int initialSpeed() const;            // ticks per row at the start
     int initialTempo() const;            // BPM at the start
 
-    // The replayer's state, for the library's own tools and tests.
-    detail::ReplayerState* state() const { return state_.get(); }
-
 private:
     std::unique_ptr<detail::ReplayerState> state_;
     std::string error_;

@@ -25,13 +25,6 @@ std::string outputName(const std::string& output) {
     return output == "-" ? "standard output" : output;
 }
 
-// The longest the main part may take, in seconds: --max-minutes, else
-// --seconds alone, else the default bound.
-double boundSeconds(const RenderOptions& options) {
-    if (options.maxMinutes > 0.0) return options.maxMinutes * 60.0;
-    return options.seconds > 0.0 ? options.seconds : DEFAULT_MAX_MINUTES * 60.0;
-}
-
 // Loads input and sets its replayer up for the options (rate and profile,
 // passes or seconds, bound, fade, gain, interpolation, stereo width, output
 // channels, muted channels), standing at the start order; gives 0 or the
@@ -61,7 +54,8 @@ int prepareModule(const RenderOptions& options, const std::string& input, Module
     for (int channel = 0; channel < 32; ++channel)
         if ((options.mutedChannels >> channel) & 1u) replayer.setChannelMuted(channel, true);
     // A loaded song stands at its start already.
-    if (options.startOrder > 0) replayer.seekOrder(options.startOrder, 0);
+    if (options.startOrder > 0 && !replayer.seekOrder(options.startOrder, 0))
+        return renderFailure(EXIT_BAD_INPUT, input, replayer.error());
     return EXIT_DONE;
 }
 
