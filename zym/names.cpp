@@ -7,7 +7,7 @@ namespace zym::detail {
 
 namespace {
 
-// Code page 437's characters for the bytes 0x80 to 0xFF, eight to a line.
+// Code page 437's characters for the bytes 0x80 to 0xFF, in byte order.
 // clang-format off
 constexpr char16_t CODE_PAGE_437_HIGH[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,

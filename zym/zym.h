@@ -12,9 +12,9 @@
  * By default a song plays once and then renders no more frames. Any number of
  * players may exist at once; each is used from one thread at a time, and
  * different players on different threads need no lock. Calls on a null
- * player do nothing and give 0, -1 or an empty string. Strings are UTF-8 and
- * stay valid until the next call on the same player (zym_open_error: until the
- * next open on the same thread). */
+ * player do nothing and give 0 (a position of zeros) or an empty string.
+ * Strings are UTF-8 and stay valid until the next call on the same player
+ * (zym_open_error: until the next open on the same thread). */
 #ifndef ZYM_ZYM_H
 #define ZYM_ZYM_H
 

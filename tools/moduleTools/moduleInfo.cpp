@@ -48,8 +48,9 @@ std::string usedPatternsText(const zym::Replayer& replayer) {
            ", up to the highest number in the order table; one not stored plays as 64 empty rows)";
 }
 
-// The names of instrument i's samples: the library counts samples over all
-// instruments in order, so they begin where the earlier instruments' end.
+// Calls take(instrument, first sample, sample count) for every instrument:
+// the library counts samples over all instruments in order, so each
+// instrument's begin where the earlier instruments' end.
 template <typename Take>
 void forEachInstrument(const zym::Replayer& replayer, Take take) {
     int firstSample = 0;

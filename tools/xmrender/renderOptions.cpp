@@ -56,16 +56,6 @@ CLI::Validator channelListCheck() {
         "");
 }
 
-// A validator for --format.
-CLI::Validator formatCheck() {
-    return CLI::Validator(
-        [](std::string& text) {
-            bool known = strcasecmp(text.c_str(), "wav") == 0 || strcasecmp(text.c_str(), "flac") == 0;
-            return known ? std::string() : "needs wav or flac, not '" + text + "'";
-        },
-        "");
-}
-
 // Declares --sample-format.
 void addSampleFormatOption(CLI::App* app, SampleFormat* sample) {
     const std::map<std::string, SampleFormat> names = {{"s16", SampleFormat::s16},
@@ -138,7 +128,7 @@ void addOutputOptions(CLI::App* app, RenderOptions* options) {
                            ->type_name("DIR");
     app->add_option("--format", options->format, "the files' format with -o: wav (the default) or flac")
         ->type_name("FORMAT")
-        ->check(formatCheck())
+        ->check(oneOfNames({"wav", "flac"}))
         ->needs(dir);
     addSampleFormatOption(app, &options->frameFormat.sample);
     app->add_option("--channels", options->frameFormat.channels,
@@ -231,13 +221,16 @@ int parseRenderOptions(int argc, char** argv, RenderOptions* options) {
     return -1;
 }
 
+double boundSeconds(const RenderOptions& options) {
+    if (options.maxMinutes > 0.0) return options.maxMinutes * 60.0;
+    return options.seconds > 0.0 ? options.seconds : DEFAULT_MAX_MINUTES * 60.0;
+}
+
 RenderLength renderLength(const RenderOptions& options) {
     auto frames = [&](double seconds) { return std::llround(seconds * options.rate); };
     RenderLength length{};
     length.askedFrames = options.seconds > 0.0 ? frames(options.seconds) : -1;
-    if (options.maxMinutes > 0.0) length.boundFrames = frames(options.maxMinutes * 60.0);
-    else if (options.seconds > 0.0) length.boundFrames = length.askedFrames;
-    else length.boundFrames = frames(DEFAULT_MAX_MINUTES * 60.0);
+    length.boundFrames = frames(boundSeconds(options));
     length.fadeFrames = frames(options.fadeSeconds);
     return length;
 }

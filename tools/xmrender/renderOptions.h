@@ -52,3 +52,7 @@ struct RenderLength {
     int64_t fadeFrames;   // the fade after them (0: none)
 };
 RenderLength renderLength(const RenderOptions& options);
+
+// The longest the main part may take, in seconds: --max-minutes, else
+// --seconds alone, else the default bound.
+double boundSeconds(const RenderOptions& options);
