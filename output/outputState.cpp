@@ -1,9 +1,8 @@
 #include "output/outputState.h"
 
-#include <cstdlib>
-
 #include "mixer/mixer.h"
 #include "output/player.h"
+#include "song/songMemory.h"
 
 namespace zym::detail {
 
@@ -29,14 +28,14 @@ void computeOutputSizes(Player* player) {
 // One record per block, zero-filled.
 bool allocateBlockInfos(Player* player) {
     player->blockInfos = static_cast<BlockInfo*>(
-        std::calloc(static_cast<size_t>(player->outputSizes.blockCount), sizeof(BlockInfo)));
+        allocateZeroed(static_cast<size_t>(player->outputSizes.blockCount), sizeof(BlockInfo)));
     return player->blockInfos != nullptr;
 }
 
 // Two 16-bit values per frame, zero-filled (silence).
 bool allocatePcmRing(Player* player) {
     player->pcmRing = static_cast<int16_t*>(
-        std::calloc(static_cast<size_t>(player->outputSizes.ringFrames) * 2, sizeof(int16_t)));
+        allocateZeroed(static_cast<size_t>(player->outputSizes.ringFrames) * 2, sizeof(int16_t)));
     return player->pcmRing != nullptr;
 }
 
@@ -44,7 +43,7 @@ bool allocatePcmRing(Player* player) {
 // larger than needed, so that the area can start at a 16-byte boundary in it.
 bool allocateMixArea(Player* player) {
     size_t bytes = static_cast<size_t>(player->outputSizes.blockFrames) * 2 * sizeof(float) + MIX_AREA_SLACK;
-    player->mixAllocation = std::calloc(bytes, 1);
+    player->mixAllocation = allocateZeroed(bytes, 1);
     if (player->mixAllocation == nullptr) {
         return false;
     }
@@ -54,18 +53,18 @@ bool allocateMixArea(Player* player) {
 }
 
 void releaseMixArea(Player* player) {
-    std::free(player->mixAllocation);
+    releaseMemory(player->mixAllocation);
     player->mixAllocation = nullptr;
     player->mixArea = nullptr;
 }
 
 void releasePcmRing(Player* player) {
-    std::free(player->pcmRing);
+    releaseMemory(player->pcmRing);
     player->pcmRing = nullptr;
 }
 
 void releaseBlockInfos(Player* player) {
-    std::free(player->blockInfos);
+    releaseMemory(player->blockInfos);
     player->blockInfos = nullptr;
 }
 

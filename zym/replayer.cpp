@@ -436,8 +436,10 @@ std::size_t Replayer::render(float* frames, std::size_t count) {
     });
 }
 
+// A song whose restart found too little memory has ended too: it gives no
+// more frames.
 bool Replayer::ended() const {
-    return state_ != nullptr && state_->renderedFrames >= stopFrame(*state_);
+    return state_ != nullptr && (state_->renderedFrames >= stopFrame(*state_) || !state_->player.rendering);
 }
 
 // The row of the frame to come is known once the tick that may start it has

@@ -26,6 +26,7 @@
 #include "output/player.h"
 #include "song/memorySource.h"
 #include "song/song.h"
+#include "song/songMemory.h"
 #include "song/xmReader.h"
 #include "tests/support/corpus.h"
 #include "tests/support/moduleFiles.h"
@@ -336,6 +337,39 @@ TEST(Replayer, RefusesWhatItCannotPlayAndSaysWhy) {
         EXPECT_EQ(replayer.lengthFrames(), 0);
         EXPECT_EQ(replayer.position().seconds, 0.0);
         EXPECT_FALSE(replayer.start(0));
+    }
+}
+
+// A restart that finds too little memory (for the length measure, or a seek)
+// leaves the replayer rendering nothing rather than reading freed buffers;
+// the seek says why.
+TEST(Replayer, ARestartWithoutMemoryRendersNothing) {
+    const std::vector<uint8_t> bytes = writeXm(toneModule({0, 0}, 1));
+    struct Case {
+        const char* what;
+        std::function<void(zym::Replayer&)> restart;
+    };
+    const Case cases[] = {
+        {"the length, measured after frames were rendered", [](zym::Replayer& r) { r.lengthFrames(); }},
+        {"a seek to an order",
+         [](zym::Replayer& r) {
+             EXPECT_FALSE(r.seekOrder(1, 0));
+             EXPECT_STREQ(r.error(), "not enough memory to render");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zym::Replayer replayer;
+        ASSERT_TRUE(replayer.loadMemory(bytes.data(), bytes.size()));
+        std::vector<int16_t> frames(2 * 256);
+        ASSERT_EQ(replayer.render(frames.data(), 256), 256u);
+        allocationsBeforeFailure = 0;
+        c.restart(replayer);
+        const bool failed = allocationsBeforeFailure == -1;  // the countdown was reached
+        allocationsBeforeFailure = -1;
+        ASSERT_TRUE(failed) << "the restart allocated nothing";
+        EXPECT_EQ(replayer.render(frames.data(), 256), 0u);
+        EXPECT_TRUE(replayer.ended() || !replayer.isLoaded());
     }
 }
 
