@@ -36,8 +36,9 @@ int refillThread(Player* player);
 // starts and stops the stream, while the refill thread runs beside it.
 bool heardBlockInfo(Player* player, BlockInfo* info);
 
-// Frames of the song the listener has reached: the device's count of bytes
-// taken from the ring since playback began, over 4. The ring starts with the
+// Frames of the song the device has taken: its count of bytes taken from the
+// ring since playback began, over 4 (what is heard lags behind by the frames
+// the device still holds). The ring starts with the
 // song's first frame and is kept filled ahead of the device, so the frame the
 // device takes is the song's frame of that number; the ring's lead is ahead
 // of it, not behind. False when no stream runs. Called by the thread that

@@ -57,7 +57,7 @@ pcFile=$(find "$prefix" -name zym.pc)
 soname=$(objdump -p "$shared" | awk '/SONAME/ { print $2 }')
 [ "$soname" = libzym.so.1 ] || fail "the shared library's soname is '$soname', not libzym.so.1"
 [ -n "$pcFile" ] || fail "zym.pc is not installed"
-[ -f "$prefix/lib/cmake/zym/zymConfig.cmake" ] || fail "the CMake package is not installed"
+[ -n "$(find "$prefix" -name zymConfig.cmake)" ] || fail "the CMake package is not installed"
 symbols=$(nm -C "$library")
 [[ $symbols != *embeddedModule* ]] || fail "the installed library holds the intro's own song"
 

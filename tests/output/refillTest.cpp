@@ -75,7 +75,7 @@ TEST_F(OutputStream, RefillFillsUpToButNotIncludingTheCursorsBlock) {
         const char* what;
     };
     const Step steps[] = {
-        {0, 0, 0, "cursor in block 0 with player.fillIndex 0: nothing"},
+        {0, 0, 0, "cursor in block 0 with fillIndex 0: nothing"},
         {BLOCK_BYTES, 0, 1, "cursor enters block 1: block 0 only"},
         {2 * BLOCK_BYTES - 4, 0, 0, "last frame of block 1: nothing more"},
         {5 * BLOCK_BYTES + 8, 1, 4, "a jump to block 5 fills 1 to 4"},

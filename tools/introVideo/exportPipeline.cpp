@@ -17,7 +17,8 @@ namespace {
 
 // Frames in flight between drawing and collecting, and between collecting
 // and encoding: four of the intro's own size, fewer of a large picture, so
-// that the frames waiting for the encoder take at most about 48 MB.
+// that the frames waiting for the encoder take about 48 MB at most, but never
+// fewer than two frames.
 constexpr int READBACK_DEPTH = 2;
 constexpr int MOST_QUEUED_FRAMES = 4;
 constexpr int LEAST_QUEUED_FRAMES = 2;

@@ -71,8 +71,8 @@ int exportInto(ExportRequest* request) {
                           options.height > 0 ? options.height : INTRO_HEIGHT, &reason) ||
         !openIntroAudio(&audio, request->span.firstFrame * AUDIO_FRAMES_PER_VIDEO_FRAME, &reason)) {
         status = fail(EXIT_CANNOT_DRAW, "", reason);
-    } else if (!openMediaWriter(&writer, request->plan, request->file.partialPath, picture.width, picture.height,
-                                &reason)) {
+    } else if (!openMediaWriter(&writer, request->plan, pendingFileOpenPath(request->file.pending), picture.width,
+                                picture.height, &reason)) {
         status = fail(EXIT_OUTPUT_FAILED, options.output, reason);
     } else {
         const ExportJob job{request->span, &picture, &writer, &audio, &stopSignal, &progress};
@@ -128,7 +128,9 @@ int main(int argc, char** argv) {
     holdStopSignals(true);
     std::string reason;
     const bool reserved = reserveOutput(request.options.output, request.options.force, &request.file, &reason);
-    removeOnStop(reserved ? request.file.partialPath.c_str() : nullptr);
+    // An unnamed file has no name to remove: it goes with the process.
+    const std::string& partPath = request.file.pending.partPath;
+    removeOnStop(reserved && !partPath.empty() ? partPath.c_str() : nullptr);
     holdStopSignals(false);
     if (!reserved) {
         return fail(EXIT_OUTPUT_FAILED, request.options.output, reason);

@@ -14,7 +14,6 @@ bool reserveOutput(const std::string& finalPath, bool replace, OutputFile* file,
         *reason = std::string("cannot write: ") + std::strerror(problem != 0 ? problem : errno);
     } else {
         file->finalPath = finalPath;
-        file->partialPath = pendingFileOpenPath(file->pending);
         return true;
     }
     return false;
@@ -22,7 +21,6 @@ bool reserveOutput(const std::string& finalPath, bool replace, OutputFile* file,
 
 bool commitOutput(OutputFile* file, bool replace, std::string* reason) {
     const int error = publishPendingFile(&file->pending, replace);
-    file->partialPath.clear();
     if (error != 0) {
         *reason = error == EEXIST ? std::string("already exists (-f replaces it)")
                                   : std::string("cannot put the finished file in place: ") + std::strerror(error);
@@ -33,5 +31,4 @@ bool commitOutput(OutputFile* file, bool replace, std::string* reason) {
 
 void discardOutput(OutputFile* file) {
     discardPendingFile(&file->pending);
-    file->partialPath.clear();
 }

@@ -11,12 +11,7 @@
 
 struct OutputFile {
     std::string finalPath;
-    // The path the muxer opens the file by: its temporary name, or its
-    // descriptor's entry in /proc for an unnamed file (which a stop's
-    // removal cannot remove: the file goes with the process). Empty once
-    // committed or discarded.
-    std::string partialPath;
-    PendingFile pending;
+    PendingFile pending;  // the muxer opens it by pendingFileOpenPath
 };
 
 // Creates the file for FINAL in FINAL's directory (unnamed, or as

@@ -24,7 +24,8 @@ const char USAGE[] =
 
 const char NOTES[] =
     "Lossless pictures decode to exactly the pixels intro-frames writes, and\n"
-    "lossless sound to exactly the samples xmrender writes for the song.\n"
+    "lossless sound to exactly the samples xmrender --profile intro writes for the\n"
+    "song.\n"
     "Interrupted, intro-video removes its partial file and dies of the signal.\n"
     "\n"
     "Examples:\n"
@@ -55,15 +56,6 @@ CLI::Validator sizeCheck() {
         "");
 }
 
-// A validator for --chroma.
-CLI::Validator chromaCheck() {
-    return CLI::Validator(
-        [](std::string& text) {
-            return text == "420" || text == "444" ? std::string() : "needs 420 or 444, not '" + text + "'";
-        },
-        "");
-}
-
 // Declares what is exported: the stretch, the size and the codecs.
 void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
     app->add_flag("--lossless", options->lossless, "lossless picture and sound (.mkv or .mp4)");
@@ -82,7 +74,7 @@ void addExportOptions(CLI::App* app, VideoOptions* options, std::string* size) {
                     "colour resolution of lossy pictures: 444 keeps every pixel's colour (the .mkv default), "
                     "420 gives four pixels one (the .mp4 and .webm default, what browsers and phones play)")
         ->type_name("420|444")
-        ->check(chromaCheck());
+        ->check(oneOfNames({"420", "444"}));
     app->add_option("--video-encoder", options->videoEncoder, "encode the picture with this libavcodec encoder")
         ->type_name("NAME");
     app->add_option("--audio-encoder", options->audioEncoder, "encode the sound with this libavcodec encoder")

@@ -47,11 +47,11 @@ struct References {
     std::string problem;  // why they could not be made
 };
 
-// The song from 0 to the stretch's end through xmrender (WAV on standard
-// output, a 44-byte header), cut to the stretch.
+// The song from 0 to the stretch's end through xmrender as the intro plays
+// it (WAV on standard output, a 44-byte header), cut to the stretch.
 bool renderReferenceSound(References* references) {
-    const ToolRun render = runTool(ZYM_XMRENDER,
-                                   {ZYM_SONG_FILE, "-", "--seconds", "30.5", "--loops", "2", "--quiet"});
+    const ToolRun render = runTool(ZYM_XMRENDER, {ZYM_SONG_FILE, "-", "--profile", "intro", "--seconds", "30.5",
+                                                  "--loops", "2", "--quiet"});
     const std::size_t skip = 44 + std::size_t(FIRST_FRAME) * 735 * 4;
     const std::size_t bytes = std::size_t(FRAME_COUNT) * 735 * 4;
     if (render.exitStatus != 0 || render.out.size() != skip + bytes) {
