@@ -120,6 +120,11 @@ void releaseNote(Channel* channel, const Instrument* instrument, const Behaviour
     channel->changes |= CHANGE_VOLUME;
 }
 
+void silenceReleasedNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
+    if (channel->keyOff && !volumeEnvelopeOn(instrument, behaviour) && !behaviour.keyOffZeroesVolume)
+        channel->volEnvOut = 0;
+}
+
 // A note without key-off keeps its fade volume.
 void fadeOutReleasedNote(Channel* channel, const Instrument* instrument) {
     if (channel->keyOff) {

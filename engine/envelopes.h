@@ -51,6 +51,11 @@ void envelopeStep(Channel* channel, EnvelopeState state, EnvelopeShape shape, ui
 // back); otherwise its envelope level does, where the passes step it.
 void releaseNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour);
 
+// A released note without a volume envelope falls silent at once: its
+// envelope level becomes 0 (unless the behaviour set its volume to 0 when
+// it was released instead).
+void silenceReleasedNote(Channel* channel, const Instrument* instrument, const Behaviour& behaviour);
+
 // Once the note is released, lowers fadeVolume by the instrument's fade-out
 // step, not below 0, and marks the volume changed.
 void fadeOutReleasedNote(Channel* channel, const Instrument* instrument);

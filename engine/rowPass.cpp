@@ -322,12 +322,10 @@ void applyCellSettings(const RowContext& row) {
         releaseNote(channel, row.instrument, row.playback->behaviour);
 }
 
-// A released note without a volume envelope falls silent at once (its
-// envelope level 0, unless the release set its volume to 0 instead); then
+// A released note without a volume envelope falls silent at once; then
 // both envelopes step and a released note fades out.
 void stepEnvelopesOfRow(Channel* channel, const Instrument* instrument, const Behaviour& behaviour) {
-    bool silenced = !volumeEnvelopeOn(instrument, behaviour) && channel->keyOff;
-    if (silenced && !behaviour.keyOffZeroesVolume) channel->volEnvOut = 0;
+    silenceReleasedNote(channel, instrument, behaviour);
     stepEnvelopesAndFade(channel, instrument, behaviour);
 }
 

@@ -152,8 +152,7 @@ void keyOffOnItsTick(Playback* playback, Channel* channel, const NoteCell* cell,
     if (!playback->behaviour.keyOffOnEffectTick || cell->effect != EFFECT_KEY_OFF) return;
     if (playback->song->currentTick != cell->parameter) return;
     releaseNote(channel, instrument, playback->behaviour);
-    if (!volumeEnvelopeOn(instrument, playback->behaviour) && !playback->behaviour.keyOffZeroesVolume)
-        channel->volEnvOut = 0;
+    silenceReleasedNote(channel, instrument, playback->behaviour);
 }
 
 // All of one channel's later-tick work, ending with its voice update.

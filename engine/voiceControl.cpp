@@ -152,6 +152,7 @@ void applyVoiceChanges(Playback* playback, Channel* channel, Sample* sample) {
 }
 
 void applyGlobalVolume(Playback* playback) {
+    if (playback->sequencerAlone) return;
     const int32_t count = playedChannelCount(playback->song);
     for (int32_t i = 0; i < count; ++i)
         applyVolume(&playback->channels[i], playback->song, playback->channels[i].voice);

@@ -103,9 +103,12 @@ Pace scanToOrder(Player* player, PassTracker* tracker, int32_t order, int32_t ro
 void startAtOrder(Player* player, PassTracker* tracker) {
     Song* song = player->song;
     int32_t order = tracker->plan.startOrder;
+    // The scan runs the sequencer alone; a length measure that starts here
+    // goes on alone after it.
+    const bool alone = player->sequencerAlone;
     player->sequencerAlone = true;
     Pace pace = scanToOrder(player, tracker, order, tracker->plan.startRow);
-    player->sequencerAlone = false;
+    player->sequencerAlone = alone;
     clearVoices(player);
     startPlayback(player);
     song->speed = pace.speed;

@@ -109,7 +109,6 @@ bool installFileSource(ModuleSource* source, const char* path) {
     if (probe == nullptr) return false;
     std::fclose(probe);
     source->origin = path;
-    source->originSize = size;
     installModuleSource(source, fileSourceOpen, fileSourceClose, fileSourceRead, fileSourceSeek, fileSourceTell);
     return true;
 }
